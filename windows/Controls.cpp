@@ -1,0 +1,119 @@
+#include "Controls.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QShortcutEvent>
+
+#include <cmath>
+
+void LoadFonts()
+{
+    // Wine ships a Tahoma that measures like the original, in a folder that
+    // fontconfig does not scan.
+    if (QFontInfo(QFont(QStringLiteral("Tahoma"))).family() != QLatin1String("Tahoma")) {
+        for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+            if (QFile::exists(QLatin1String(file)))
+                QFontDatabase::addApplicationFont(QLatin1String(file));
+        }
+    }
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
+}
+
+QFont Tahoma(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QFont WindowFont()
+{
+    return Tahoma(11);
+}
+
+QColor PureColor(int red, int green, int blue)
+{
+    return QColor(red, green, blue);
+}
+
+bool IsEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// --- TButton ----------------------------------------------------------------
+
+TButton::TButton(const QString &caption, const Bounds &bounds, QWidget *parent)
+    : QPushButton(caption, parent)
+{
+    setAutoDefault(false);
+    setGeometry(bounds.rect());
+}
+
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    if (IsEnter(event)) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+bool TButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        click();
+        return true;
+    }
+    return QPushButton::event(event);
+}
+
+// --- labels -------------------------------------------------------------------
+
+TLabel::TLabel(const QString &caption, QPoint place, const QFont &font, QWidget *parent)
+    : QLabel(caption, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    setMargin(0);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    move(place);
+    adjustSize();
+}
+
+void TLinkLabel::mousePressEvent(QMouseEvent *event)
+{
+    pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed = false;
+    event->accept();
+    if (click)
+        Q_EMIT clicked();
+}
+
+// --- TImage -------------------------------------------------------------------
+
+TImage::TImage(const QImage &picture, QPoint place, QWidget *parent)
+    : QWidget(parent)
+    , picture(picture)
+{
+    const qreal ratio = devicePixelRatioF();
+    setGeometry(QRect(place, QSize(std::lround(picture.width() / ratio), std::lround(picture.height() / ratio))));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    QPainter painter(this);
+    painter.drawImage(QRectF(0, 0, picture.width() / ratio, picture.height() / ratio), picture);
+}

@@ -1,0 +1,171 @@
+#include "Main.h"
+
+#include "Add.h"
+#include "Divis.h"
+#include "Molt.h"
+#include "Pictures.h"
+#include "Sott.h"
+#include "Unit2.h"
+#include "Unit5.h"
+#include "Infosw.h"
+
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+using namespace numbrio;
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+constexpr QSize ClientSize{630, 424};
+constexpr QPoint PicturePlace{107, -1};
+constexpr int LinkHeight = 37;
+
+struct LinkLayout {
+    TLinkLabel *TForm1::*label;
+    const char *name;
+    const char *caption;
+    QPoint place;
+    void (TForm1::*click)();
+};
+
+// In the order they are painted, each above those before it.
+constexpr LinkLayout links[] = {
+    {&TForm1::Label1, "Label1", "Addizioni", {8, 224}, &TForm1::Label1Click},
+    {&TForm1::Label2, "Label2", "Sottrazioni", {303, 224}, &TForm1::Label2Click},
+    {&TForm1::Label3, "Label3", "Moltiplicazioni", {8, 288}, &TForm1::Label3Click},
+    {&TForm1::Label5, "Label5", "Divisioni", {303, 288}, &TForm1::Label5Click},
+    {&TForm1::Label4, "Label4", "Esci", {8, 354}, &TForm1::Label4Click},
+};
+
+QFont LinkFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(LinkHeight);
+    font.setBold(true);
+    font.setUnderline(true);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *owner)
+    : TForm(owner)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Numbrio"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Close1 = File1->addAction(QStringLiteral("&Close"));
+    Close1->setObjectName(QStringLiteral("Close1"));
+    N1 = MainMenu1->addMenu(QStringLiteral("?"));
+    N1->setObjectName(QStringLiteral("N1"));
+    InfoAutore1 = N1->addAction(QStringLiteral("Info &Autore"));
+    InfoAutore1->setObjectName(QStringLiteral("InfoAutore1"));
+    InfoNumbrio1 = N1->addAction(QStringLiteral("Info &Numbrio"));
+    InfoNumbrio1->setObjectName(QStringLiteral("InfoNumbrio1"));
+    Guida1 = N1->addAction(QStringLiteral("&Guida"));
+    Guida1->setObjectName(QStringLiteral("Guida1"));
+    connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
+    connect(InfoAutore1, &QAction::triggered, this, &TForm1::InfoAutore1Click);
+    connect(InfoNumbrio1, &QAction::triggered, this, &TForm1::InfoNumbrio1Click);
+    connect(Guida1, &QAction::triggered, this, &TForm1::Guida1Click);
+
+    Client = new QWidget(this);
+    Client->setObjectName(QStringLiteral("Client"));
+    Client->setFixedSize(ClientSize);
+    Client->setAutoFillBackground(true);
+    QPalette window = Client->palette();
+    window.setColor(QPalette::Window, window.color(QPalette::Base));
+    Client->setPalette(window);
+
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->setMenuBar(MainMenu1);
+    frame->addWidget(Client);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
+
+    Image1 = new TImage(MainPicture(), PicturePlace, Client);
+    Image1->setObjectName(QStringLiteral("Image1"));
+
+    const QFont font = LinkFont();
+    for (const LinkLayout &link : links) {
+        auto *label = new TLinkLabel(QString::fromUtf8(link.caption), link.place, font, Client);
+        label->setObjectName(QLatin1String(link.name));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, PureColor(0, 0, 255));
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+        label->setCursor(Qt::PointingHandCursor);
+        connect(label, &TLinkLabel::clicked, this, link.click);
+        this->*link.label = label;
+    }
+}
+
+void TForm1::OpenDrill(TExerciseForm *drill)
+{
+    Inizializza_Generatore();
+    drill->Image1->hide();
+    drill->Image2->hide();
+    drill->ShowExercise(Primo_Esercizio(drill->Operazione()));
+    drill->ShowModal();
+}
+
+void TForm1::Label1Click()
+{
+    OpenDrill(Form2);
+}
+
+void TForm1::Label2Click()
+{
+    OpenDrill(Form3);
+}
+
+void TForm1::Label3Click()
+{
+    OpenDrill(Form4);
+}
+
+void TForm1::Label5Click()
+{
+    Inizializza_Generatore();
+    Form7->DeselectBases();
+    Form7->Image1->hide();
+    Form7->Image2->hide();
+    Form7->Edit1->clear();
+    Form7->Edit2->clear();
+    // Showing it activates it, and activation selects base 2 with 100 : 2.
+    Form7->ShowModal();
+}
+
+void TForm1::Label4Click()
+{
+    Close();
+}
+
+void TForm1::Close1Click()
+{
+    Close();
+}
+
+void TForm1::InfoAutore1Click()
+{
+    FrmAut->ShowModal();
+}
+
+void TForm1::InfoNumbrio1Click()
+{
+    FrmInfoSw->ShowModal();
+}
+
+void TForm1::Guida1Click()
+{
+    Form8->ShowModal();
+}

@@ -1,0 +1,12 @@
+// The multiplication drill: the tables up to nine, with 0.
+#pragma once
+
+#include "Exercise.h"
+
+class TForm4 : public TExerciseForm
+{
+public:
+    explicit TForm4(QWidget *owner);
+};
+
+extern TForm4 *Form4;

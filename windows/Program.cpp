@@ -1,0 +1,24 @@
+#include "Program.h"
+
+#include "Add.h"
+#include "Divis.h"
+#include "Forms.h"
+#include "Infosw.h"
+#include "Main.h"
+#include "Molt.h"
+#include "Sott.h"
+#include "Unit2.h"
+#include "Unit5.h"
+
+void CreateWindowSet()
+{
+    Application->Title = QStringLiteral("Applicazioni matematiche");
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form3);
+    Application->CreateForm(Form4);
+    Application->CreateForm(FrmInfoSw);
+    Application->CreateForm(FrmAut);
+    Application->CreateForm(Form2);
+    Application->CreateForm(Form7);
+    Application->CreateForm(Form8);
+}

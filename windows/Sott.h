@@ -1,0 +1,12 @@
+// The subtraction drill: never a negative result.
+#pragma once
+
+#include "Exercise.h"
+
+class TForm3 : public TExerciseForm
+{
+public:
+    explicit TForm3(QWidget *owner);
+};
+
+extern TForm3 *Form3;
