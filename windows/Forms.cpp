@@ -168,7 +168,8 @@ void TForm::closeEvent(QCloseEvent *event)
     // A modal form is hidden by ShowModal once its loop has ended.
     if (modalLoop) {
         event->ignore();
-        SetModalResult(mrCancel);
+        if (modalResult == mrNone)
+            SetModalResult(mrCancel);
     }
 }
 
@@ -220,6 +221,14 @@ void TApplication::Adopt(TForm *form)
         MainForm = form;
         form->winId(); // the main window's native window is made at once
     }
+}
+
+QList<TForm *> TApplication::Forms() const
+{
+    QList<TForm *> list;
+    for (const auto &form : forms)
+        list.append(form.get());
+    return list;
 }
 
 int TApplication::Run()

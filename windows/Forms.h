@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -32,7 +33,8 @@ public:
 
     TModalResult ModalResult() const { return modalResult; }
     void SetModalResult(TModalResult result);
-    bool IsModal() const { return modalLoop != nullptr; }
+    // Shown modally and not yet closed.
+    bool IsModal() const { return modalLoop != nullptr && modalResult == mrNone; }
 
     virtual void FormCreate() {}
 
@@ -72,6 +74,9 @@ public:
         Adopt(form);
         form->FormCreate();
     }
+
+    // The windows in the order they were built.
+    QList<TForm *> Forms() const;
 
     // Shows the main window and dispatches events until Terminate.
     int Run();

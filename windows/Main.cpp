@@ -91,6 +91,7 @@ TForm1::TForm1(QWidget *owner)
     frame->setMenuBar(MainMenu1);
     frame->addWidget(Client);
     frame->setSizeConstraint(QLayout::SetFixedSize);
+    frame->activate();
 
     Image1 = new TImage(MainPicture(), PicturePlace, Client);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -1,0 +1,62 @@
+// What the widget tests share: the program's own start-up on Qt's offscreen
+// platform, and ways to act while a window is shown modally.
+#pragma once
+
+#include "Forms.h"
+#include "Program.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// The offscreen platform has no window manager: once a modal window has
+// been hidden, showing it again does not make it active by itself.
+inline bool Activate(QWidget *window)
+{
+    if (QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Runs body once the modal loop of form is running, then closes form if
+// body left it open; returns what ShowModal returned.
+inline TModalResult WhileModal(TForm *form, const std::function<void()> &open, const std::function<void()> &body)
+{
+    bool ran = false;
+    QTimer::singleShot(0, form, [&] {
+        ran = true;
+        body();
+        if (form->IsModal())
+            form->Close();
+    });
+    open();
+    if (!ran)
+        QTest::qFail("the window was not shown modally", __FILE__, __LINE__);
+    return form->ModalResult();
+}
+
+// Records the messages shown instead of opening the real box.
+struct MessageRecorder {
+    QStringList texts;
+    std::function<void(const QString &)> onMessage;
+
+    MessageRecorder()
+    {
+        SetMessageBoxHandler([this](const QString &text) {
+            texts.append(text);
+            if (onMessage)
+                onMessage(text);
+        });
+    }
+    ~MessageRecorder() { SetMessageBoxHandler({}); }
+};
+
+#define NUMBRIO_WINDOW_TEST_MAIN(TestClass)                                                                            \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        TApplication application(argc, argv);                                                                          \
+        CreateWindowSet();                                                                                             \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
