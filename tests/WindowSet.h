@@ -19,17 +19,23 @@ inline bool Activate(QWidget *window)
     return QTest::qWaitForWindowActive(window);
 }
 
-// Runs body once the modal loop of form is running, then closes form if
-// body left it open; returns what ShowModal returned.
+// Runs body once form is being shown modally, then closes form if body left
+// it open; returns what ShowModal returned.
 inline TModalResult WhileModal(TForm *form, const std::function<void()> &open, const std::function<void()> &body)
 {
     bool ran = false;
-    QTimer::singleShot(0, form, [&] {
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, form, [&] {
+        if (ran || !form->IsModal())
+            return;
         ran = true;
+        poll.stop();
         body();
         if (form->IsModal())
             form->Close();
     });
+    poll.start();
     open();
     if (!ran)
         QTest::qFail("the window was not shown modally", __FILE__, __LINE__);

@@ -82,6 +82,9 @@ TExerciseForm::TExerciseForm(const ExerciseLayout &layout, QWidget *owner)
     setTabOrder(Button2, Edit1);
     setTabOrder(Edit1, Edit2);
 
+    // Until the learner moves it, the focus starts in the answer box.
+    Edit3->setFocus();
+
     Edit3->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, &TExerciseForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TExerciseForm::Button2Click);

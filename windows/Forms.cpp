@@ -5,7 +5,10 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -273,5 +276,14 @@ void ShowMessage(const QString &text)
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setIcon({});
+    if (auto *buttons = box.findChild<QDialogButtonBox *>())
+        buttons->setCenterButtons(true);
+    // Wide enough for the whole caption, however short the message.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int caption = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+        grid->addItem(new QSpacerItem(caption, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
 }
