@@ -126,30 +126,34 @@ void TestDrills::drillLayout_data()
 {
     QTest::addColumn<QRect>("groupBox");
     QTest::addColumn<QString>("sign");
-    QTest::addColumn<QPoint>("signPlace");
+    QTest::addColumn<QRect>("signBounds");
     QTest::addColumn<int>("signHeight");
     QTest::addColumn<int>("closeTop");
-    QTest::newRow("Form2") << QRect(-7, -4, 538, 314) << "+" << QPoint(112, 135) << 32 << 264;
-    QTest::newRow("Form3") << QRect(1, -5, 538, 323) << "-" << QPoint(112, 120) << 48 << 272;
-    QTest::newRow("Form4") << QRect(1, -5, 538, 323) << "X" << QPoint(112, 135) << 32 << 264;
-    QTest::newRow("Form7") << QRect(0, -6, 546, 323) << ":" << QPoint(112, 120) << 48 << 272;
+    QTest::newRow("Form2") << QRect(-7, -4, 538, 314) << "+" << QRect(112, 135, 23, 39) << 32 << 264;
+    QTest::newRow("Form3") << QRect(1, -5, 538, 323) << "-" << QRect(112, 120, 17, 58) << 48 << 272;
+    QTest::newRow("Form4") << QRect(1, -5, 538, 323) << "X" << QRect(112, 135, 19, 39) << 32 << 264;
+    QTest::newRow("Form7") << QRect(0, -6, 546, 323) << ":" << QRect(112, 120, 17, 58) << 48 << 272;
 }
 
 void TestDrills::drillLayout()
 {
     QFETCH(QRect, groupBox);
     QFETCH(QString, sign);
-    QFETCH(QPoint, signPlace);
+    QFETCH(QRect, signBounds);
     QFETCH(int, signHeight);
     QFETCH(int, closeTop);
     TExerciseForm *drill = Drill(QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(drill->GroupBox1->geometry(), groupBox);
     QCOMPARE(drill->GroupBox1->palette().color(QPalette::Window), QColor(0, 128, 0));
     QCOMPARE(drill->Label1->text(), sign);
-    QCOMPARE(drill->Label1->pos(), signPlace);
+    // The labels size themselves to their text, as Tahoma measures it.
+    QCOMPARE(drill->Label1->pos(), signBounds.topLeft());
+    QVERIFY2(qAbs(drill->Label1->width() - signBounds.width()) <= 2 && qAbs(drill->Label1->height() - signBounds.height()) <= 2,
+             qPrintable(QStringLiteral("%1 x %2").arg(drill->Label1->width()).arg(drill->Label1->height())));
     QCOMPARE(drill->Label1->font().pixelSize(), signHeight);
     QCOMPARE(drill->Label2->text(), QStringLiteral("="));
     QCOMPARE(drill->Label2->pos(), QPoint(278, 135));
+    QVERIFY(qAbs(drill->Label2->width() - 23) <= 2 && qAbs(drill->Label2->height() - 39) <= 2);
     QCOMPARE(drill->Edit1->geometry(), QRect(27, 132, 65, 47));
     QCOMPARE(drill->Edit2->geometry(), QRect(183, 132, 65, 47));
     QCOMPARE(drill->Edit3->geometry(), QRect(330, 132, 121, 47));

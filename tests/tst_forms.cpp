@@ -9,6 +9,7 @@
 #include "Sott.h"
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void escapedErrorIsShownAndProgramGoesOn();
     void picturesKeepTheirPixelSize();
     void everyWindowShowsTheProgramIcon();
+    void namedFontsOrTheirMetricTwins();
 };
 
 void TestForms::windowSet_data()
@@ -233,6 +235,18 @@ void TestForms::everyWindowShowsTheProgramIcon()
     const QImage expected = ProgramIcon().pixmap(QSize(16, 16)).toImage();
     for (TForm *form : Application->Forms())
         QCOMPARE(form->windowIcon().pixmap(QSize(16, 16)).toImage(), expected);
+}
+
+// The windows name Tahoma, Arial and MS Sans Serif; where the system lacks
+// them, fonts that measure the same stand in.
+void TestForms::namedFontsOrTheirMetricTwins()
+{
+    const QStringList tahoma{QStringLiteral("Tahoma")};
+    const QStringList arial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+    QVERIFY2(tahoma.contains(QFontInfo(WindowFont()).family()), qPrintable(QFontInfo(WindowFont()).family()));
+    QVERIFY(tahoma.contains(QFontInfo(Form2->Edit3->font()).family()));
+    QVERIFY(tahoma.contains(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family()));
+    QVERIFY2(arial.contains(QFontInfo(Form1->Label1->font()).family()), qPrintable(QFontInfo(Form1->Label1->font()).family()));
 }
 
 NUMBRIO_WINDOW_TEST_MAIN(TestForms)

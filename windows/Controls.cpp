@@ -13,7 +13,9 @@ void LoadFonts()
 {
     // Wine ships a Tahoma that measures like the original, in a folder that
     // fontconfig does not scan.
-    if (QFontInfo(QFont(QStringLiteral("Tahoma"))).family() != QLatin1String("Tahoma")) {
+    // Asked of the font list, not of a font: resolving a missing family would
+    // go through fontconfig's whole fallback search, a few milliseconds.
+    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
         for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
             if (QFile::exists(QLatin1String(file)))
                 QFontDatabase::addApplicationFont(QLatin1String(file));
@@ -81,6 +83,11 @@ TLabel::TLabel(const QString &caption, QPoint place, const QFont &font, QWidget 
     setFont(font);
     setMargin(0);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Tahoma's ascent is its character height. Wine's Tahoma declares a
+    // smaller one; the label makes up the difference above the text, so that
+    // the text sits where it would and the label has the height it would.
+    if (QFontInfo(font).family() == QLatin1String("Tahoma") && font.pixelSize() > 0)
+        setContentsMargins(0, qMax(0, font.pixelSize() - fontMetrics().ascent()), 0, 0);
     move(place);
     adjustSize();
 }
