@@ -45,7 +45,8 @@ TExerciseForm::TExerciseForm(const ExerciseLayout &layout, QWidget *owner)
     setWindowTitle(QString::fromUtf8(layout.caption));
     SetClientSize(layout.client, layout.resizable);
 
-    GroupBox1 = new QGroupBox(this);
+    GroupBox1 = new QFrame(this);
+    GroupBox1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     GroupBox1->setGeometry(layout.groupBox.rect());
     GroupBox1->setAutoFillBackground(true);
     QPalette green = GroupBox1->palette();

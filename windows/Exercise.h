@@ -7,7 +7,7 @@
 #include "Forms.h"
 #include "esercizi.h"
 
-#include <QGroupBox>
+#include <QFrame>
 #include <QLineEdit>
 
 struct ExerciseLayout {
@@ -32,7 +32,7 @@ public:
     const numbrio::Esercizio &Exercise() const { return exercise; }
     void ShowExercise(const numbrio::Esercizio &next);
 
-    QGroupBox *GroupBox1;
+    QFrame *GroupBox1; // a caption-less group box: an etched frame filled with green
     TImage *Image2;
     TImage *Image1;
     TLabel *Label1;
