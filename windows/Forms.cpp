@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include <algorithm>
 #include <exception>
 
 TApplication *Application = nullptr;

@@ -13,6 +13,9 @@
 void CreateWindowSet()
 {
     Application->Title = QStringLiteral("Applicazioni matematiche");
+    // The desktop shows the program under its desktop entry's name, which is
+    // the application's title.
+    QGuiApplication::setDesktopFileName(QStringLiteral(NUMBRIO_APP_ID));
     Application->CreateForm(Form1);
     Application->CreateForm(Form3);
     Application->CreateForm(Form4);
