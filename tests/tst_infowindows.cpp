@@ -108,24 +108,6 @@ public Q_SLOTS:
     void open(const QUrl &url) { targets.append(url.toString()); }
 };
 
-// Waits until the modal window takes keyboard input. Qt's offscreen platform
-// does not move the focus off a window that hides, so the window that shows
-// again would count as focused without being made active: the focus goes
-// through the main window first.
-bool Active(TForm *window)
-{
-    if (!QTest::qWaitForWindowExposed(window))
-        return false;
-    return QTest::qWaitFor([window] {
-        if (QApplication::activeWindow() == window)
-            return true;
-        if (QGuiApplication::focusWindow() == window->windowHandle())
-            Form1->windowHandle()->requestActivate();
-        window->activateWindow();
-        return false;
-    });
-}
-
 using Keys = QList<int>;
 
 void Press(QWindow *window, int key)
@@ -191,7 +173,7 @@ void TestInfoWindows::focusAndTabOrder()
     QFETCH(QStringList, focus);
     TForm *form = Window(QString::fromLatin1(QTest::currentDataTag()));
     WhileModal(form, [form] { form->ShowModal(); }, [&] {
-        QVERIFY(Active(form));
+        QVERIFY(Activate(form));
         QTRY_COMPARE(FocusName(), focus.front());
         for (qsizetype i = 1; i < focus.size(); ++i) {
             Press(form->windowHandle(), Qt::Key_Tab);
@@ -452,7 +434,7 @@ void TestInfoWindows::keys()
     const QString text = memo ? memo->toPlainText() : QString();
     std::optional<bool> closed;
     const TModalResult result = WhileModal(window, [window] { window->ShowModal(); }, [&] {
-        QVERIFY(Active(window));
+        QVERIFY(Activate(window));
         if (focus.isEmpty()) {
             if (QWidget *current = QApplication::focusWidget())
                 current->clearFocus();
@@ -572,7 +554,7 @@ void TestInfoWindows::stateKeptBetweenOpenings()
     QSize size;
     int anchor = -1, position = -1, horizontal = -1, vertical = -1;
     WhileModal(window, [window] { window->ShowModal(); }, [&] {
-        QVERIFY(Active(window));
+        QVERIFY(Activate(window));
         window->move(window->pos() + QPoint(37, 23));
         window->resize(designed + QSize(50, 40));
         if (memo) {
@@ -598,7 +580,7 @@ void TestInfoWindows::stateKeptBetweenOpenings()
         QVERIFY(horizontal > 0); // the state under test is not the initial one
 
     WhileModal(window, [window] { window->ShowModal(); }, [&] {
-        QVERIFY(Active(window));
+        QVERIFY(Activate(window));
         QTRY_COMPARE(FocusName(), focus);
         QCOMPARE(window->pos(), place);
         QCOMPARE(window->size(), size);
@@ -643,7 +625,7 @@ void TestInfoWindows::mailRequest()
         QTest::qFail(qPrintable(QStringLiteral("unexpected message: ") + text), __FILE__, __LINE__);
     };
     WhileModal(FrmAut, [] { FrmAut->ShowModal(); }, [&] {
-        QVERIFY(Active(FrmAut));
+        QVERIFY(Activate(FrmAut));
         TLinkLabel *link = FrmAut->Label3;
         const QPoint inside = link->rect().center();
         const QPoint release = releaseInside ? inside : QPoint(inside.x(), link->height() + 20);
