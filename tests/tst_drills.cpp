@@ -9,6 +9,8 @@
 #include "Molt.h"
 #include "Sott.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QWindow>
 
 using namespace numbrio;
@@ -120,6 +122,7 @@ private Q_SLOTS:
     void mainWindowLayout_data();
     void mainWindowLayout();
     void linkClicksOnReleaseOverTheLabel();
+    void f10TakesTheKeyboardToTheMenuBar();
 };
 
 void TestDrills::drillLayout_data()
@@ -522,6 +525,23 @@ void TestDrills::linkClicksOnReleaseOverTheLabel()
     }, [] { QVERIFY(Form3->isVisible()); });
     QVERIFY(!Form3->isVisible());
     QVERIFY(Form1->isVisible());
+}
+
+// F10, like Alt, highlights "&File"; Enter opens it, where "&Close" waits for C.
+void TestDrills::f10TakesTheKeyboardToTheMenuBar()
+{
+    Form1->show();
+    QVERIFY(Activate(Form1));
+    QTest::keyClick(Form1, Qt::Key_F10);
+    QVERIFY(Form1->MainMenu1->hasFocus());
+    QCOMPARE(Form1->MainMenu1->activeAction(), Form1->File1->menuAction());
+    QVERIFY(!Form1->File1->isVisible());
+    QTest::keyClick(Form1->MainMenu1, Qt::Key_Return);
+    QTRY_VERIFY(Form1->File1->isVisible());
+    QTest::keyClick(Form1->File1, Qt::Key_Escape);
+    QTest::keyClick(Form1->MainMenu1, Qt::Key_Escape);
+    QTRY_VERIFY(!Form1->File1->isVisible());
+    QCOMPARE(Form1->MainMenu1->activeAction(), nullptr);
 }
 
 NUMBRIO_WINDOW_TEST_MAIN(TestDrills)

@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -56,6 +57,14 @@ TButton::TButton(const QString &caption, const Bounds &bounds, QWidget *parent)
     setGeometry(bounds.rect());
 }
 
+void TButton::OnClick(QObject *context, std::function<void()> handler)
+{
+    connect(this, &QAbstractButton::clicked, context, [this, handler = std::move(handler)] {
+        if (TakesInput(this))
+            handler();
+    });
+}
+
 void TButton::keyPressEvent(QKeyEvent *event)
 {
     if (IsEnter(event)) {
@@ -72,6 +81,20 @@ bool TButton::event(QEvent *event)
         return true;
     }
     return QPushButton::event(event);
+}
+
+// --- TRadioButton -------------------------------------------------------------
+
+TRadioButton::TRadioButton(const QString &caption, const Bounds &bounds, QWidget *parent)
+    : QRadioButton(caption, parent)
+{
+    setGeometry(bounds.rect());
+}
+
+void TRadioButton::nextCheckState()
+{
+    if (TakesInput(this))
+        QRadioButton::nextCheckState();
 }
 
 // --- labels -------------------------------------------------------------------
@@ -92,6 +115,17 @@ TLabel::TLabel(const QString &caption, QPoint place, const QFont &font, QWidget 
     adjustSize();
 }
 
+TLinkLabel::TLinkLabel(const QString &caption, QPoint place, const QFont &font, QWidget *parent)
+    : TLabel(caption, place, font, parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    // The label reported its text while it was still being built, and Qt
+    // made it a plain label's accessible interface then; it is made anew, as
+    // a link's, when next asked for.
+    if (QAccessibleInterface *built = QAccessible::queryAccessibleInterface(this); built && built->role() != QAccessible::Link)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(built));
+}
+
 void TLinkLabel::mousePressEvent(QMouseEvent *event)
 {
     pressed = event->button() == Qt::LeftButton;
@@ -104,6 +138,12 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
     pressed = false;
     event->accept();
     if (click)
+        Click();
+}
+
+void TLinkLabel::Click()
+{
+    if (TakesInput(this))
         Q_EMIT clicked();
 }
 

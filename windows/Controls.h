@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
 
 // Makes the fonts the windows name available where the system lacks them.
 void LoadFonts();
@@ -26,9 +29,23 @@ class TButton : public QPushButton
 public:
     TButton(const QString &caption, const Bounds &bounds, QWidget *parent);
 
+    // Runs handler when the button is pressed, by any means, while its window
+    // takes input.
+    void OnClick(QObject *context, std::function<void()> handler);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
+};
+
+// An option button that a window behind a modal one cannot select.
+class TRadioButton : public QRadioButton
+{
+public:
+    TRadioButton(const QString &caption, const Bounds &bounds, QWidget *parent);
+
+protected:
+    void nextCheckState() override;
 };
 
 // A label that sizes itself to its one line of text.
@@ -45,7 +62,10 @@ class TLinkLabel : public TLabel
     Q_OBJECT
 
 public:
-    using TLabel::TLabel;
+    TLinkLabel(const QString &caption, QPoint place, const QFont &font, QWidget *parent);
+
+    // A click, from the mouse or a screen reader, while the window takes input.
+    void Click();
 
 Q_SIGNALS:
     void clicked();

@@ -38,11 +38,10 @@ constexpr BaseLayout baseLayouts[] = {
 TForm7::TForm7(QWidget *owner)
     : TExerciseForm(Layout, owner)
 {
-    std::array<QRadioButton *, 4> bases;
+    std::array<TRadioButton *, 4> bases;
     for (std::size_t i = 0; i < bases.size(); ++i) {
-        bases[i] = new QRadioButton(QString::fromUtf8(baseLayouts[i].caption), GroupBox1);
+        bases[i] = new TRadioButton(QString::fromUtf8(baseLayouts[i].caption), baseLayouts[i].bounds, GroupBox1);
         bases[i]->setObjectName(QLatin1String(baseLayouts[i].name));
-        bases[i]->setGeometry(baseLayouts[i].bounds.rect());
         bases[i]->setFocusPolicy(Qt::ClickFocus);
         // Only the selected base is a tab stop.
         connect(bases[i], &QRadioButton::toggled, bases[i], [base = bases[i]](bool checked) {
@@ -55,7 +54,7 @@ TForm7::TForm7(QWidget *owner)
     RadioButton4 = bases[3];
 
     // A base's click handler runs when it becomes selected, however that happens.
-    const auto onSelected = [this](QRadioButton *base, void (TForm7::*handler)()) {
+    const auto onSelected = [this](TRadioButton *base, void (TForm7::*handler)()) {
         connect(base, &QRadioButton::toggled, this, [this, handler](bool checked) {
             if (checked)
                 (this->*handler)();
@@ -76,7 +75,7 @@ TForm7::TForm7(QWidget *owner)
     setTabOrder(Button2, Edit2);
 }
 
-std::array<QRadioButton *, 4> TForm7::Bases() const
+std::array<TRadioButton *, 4> TForm7::Bases() const
 {
     return {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
 }
@@ -94,7 +93,7 @@ void TForm7::FormActivate()
 
 void TForm7::DeselectBases()
 {
-    for (QRadioButton *base : Bases()) {
+    for (TRadioButton *base : Bases()) {
         base->setAutoExclusive(false);
         base->setChecked(false);
         base->setAutoExclusive(true);
@@ -110,6 +109,15 @@ void TForm7::BaseSelected(std::int32_t tabellina)
 {
     ShowExercise(Primo_Esercizio(Operazione::Divisione, tabellina));
     Edit3->setFocus();
+    // An arrow key selects the next base and then gives that base the focus;
+    // the answer box takes it back once the key has been handled.
+    QMetaObject::invokeMethod(
+        Edit3,
+        [this] {
+            if (isVisible() && focusWidget() != Edit3 && qobject_cast<QRadioButton *>(focusWidget()))
+                Edit3->setFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm7::NextExercise()

@@ -4,8 +4,6 @@
 
 #include "Exercise.h"
 
-#include <QRadioButton>
-
 #include <array>
 
 class TForm7 : public TExerciseForm
@@ -13,10 +11,10 @@ class TForm7 : public TExerciseForm
 public:
     explicit TForm7(QWidget *owner);
 
-    QRadioButton *RadioButton1;
-    QRadioButton *RadioButton2;
-    QRadioButton *RadioButton3;
-    QRadioButton *RadioButton4;
+    TRadioButton *RadioButton1;
+    TRadioButton *RadioButton2;
+    TRadioButton *RadioButton3;
+    TRadioButton *RadioButton4;
 
     void FormCreate() override;
     void FormActivate() override;
@@ -33,7 +31,7 @@ protected:
 
 private:
     void BaseSelected(std::int32_t tabellina);
-    std::array<QRadioButton *, 4> Bases() const;
+    std::array<TRadioButton *, 4> Bases() const;
 };
 
 extern TForm7 *Form7;

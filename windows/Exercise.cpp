@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 
+#include <limits>
+
 using namespace numbrio;
 
 namespace {
@@ -54,7 +56,9 @@ TExerciseForm::TExerciseForm(const ExerciseLayout &layout, QWidget *owner)
     GroupBox1->setPalette(green);
 
     Image2 = new TImage(SadFace(), FacePlace, GroupBox1);
+    Image2->setAccessibleName(QStringLiteral("faccina triste"));
     Image1 = new TImage(SmilingFace(), FacePlace, GroupBox1);
+    Image1->setAccessibleName(QStringLiteral("faccina sorridente"));
     const std::string_view sign = Descrivi(layout.operazione).segno;
     Label1 = new TLabel(QString::fromUtf8(sign.data(), sign.size()), layout.operatorPlace,
                         Tahoma(layout.operatorHeight), GroupBox1);
@@ -67,6 +71,7 @@ TExerciseForm::TExerciseForm(const ExerciseLayout &layout, QWidget *owner)
     Edit2->setAccessibleName(QStringLiteral("secondo numero"));
     Edit3 = NumberBox(AnswerBounds, false, GroupBox1);
     Edit3->setAccessibleName(QStringLiteral("risultato"));
+    Edit3->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
     Button1 = new TButton(QStringLiteral("&Calcola"), CalculateBounds, GroupBox1);
     Button2 = new TButton(QStringLiteral("Chiu&di"), {CloseLeft, layout.closeTop, ButtonSize.width(), ButtonSize.height()},
                           GroupBox1);
@@ -87,8 +92,8 @@ TExerciseForm::TExerciseForm(const ExerciseLayout &layout, QWidget *owner)
     Edit3->setFocus();
 
     Edit3->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &TExerciseForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TExerciseForm::Button2Click);
+    Button1->OnClick(this, [this] { Button1Click(); });
+    Button2->OnClick(this, [this] { Button2Click(); });
 }
 
 void TExerciseForm::ShowExercise(const Esercizio &next)
@@ -96,6 +101,14 @@ void TExerciseForm::ShowExercise(const Esercizio &next)
     exercise = next;
     Edit1->setText(QString::number(exercise.Operando1));
     Edit2->setText(QString::number(exercise.Operando2));
+    // A screen reader speaks the exercise from the answer box, where the learner types.
+    Edit3->setAccessibleDescription(Spoken());
+}
+
+QString TExerciseForm::Spoken() const
+{
+    return QStringLiteral("%1 %2 %3 uguale")
+        .arg(Edit1->text(), QString::fromUtf8(layout.operatorName), Edit2->text());
 }
 
 void TExerciseForm::NextExercise()

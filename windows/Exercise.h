@@ -31,6 +31,8 @@ public:
     numbrio::Operazione Operazione() const { return layout.operazione; }
     const numbrio::Esercizio &Exercise() const { return exercise; }
     void ShowExercise(const numbrio::Esercizio &next);
+    // The exercise on display in words, as a screen reader says it: "86 più 67 uguale".
+    QString Spoken() const;
 
     QFrame *GroupBox1; // a caption-less group box: an etched frame filled with green
     TImage *Image2;

@@ -1,19 +1,28 @@
 #include "Forms.h"
 
+#include "Accessibility.h"
 #include "Controls.h"
 #include "Pictures.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSessionManager>
+#include <QSocketNotifier>
 
 #include <exception>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 TApplication *Application = nullptr;
 
@@ -75,9 +84,13 @@ void ShowError(const QString &text)
 
 // --- TForm ------------------------------------------------------------------
 
+namespace {
+constexpr Qt::WindowFlags TitleBarCloseOnly =
+    Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
 TForm::TForm(QWidget *owner)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                         | Qt::WindowCloseButtonHint)
+    : QDialog(owner, (owner ? Qt::Dialog : Qt::Window) | TitleBarCloseOnly)
 {
     setWindowIcon(ProgramIcon());
     setFont(WindowFont());
@@ -97,31 +110,20 @@ void TForm::SetClientSize(QSize size, bool resizable)
 
 TModalResult TForm::ShowModal()
 {
-    if (modalLoop || isVisible())
+    if (isVisible() || (Application && Application->Terminated()))
         return mrCancel;
 
     QWidget *previous = QApplication::activeWindow();
-    modalResult = mrNone;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
-    Activated();
-
-    QEventLoop loop;
-    modalLoop = &loop;
-    if (modalResult == mrNone)
-        loop.exec(QEventLoop::DialogExec);
-    modalLoop = nullptr;
-    if (modalResult == mrNone) // the whole program is ending
-        modalResult = mrCancel;
-
-    const bool wasActive = isActiveWindow();
-    hide();
-    setWindowModality(Qt::NonModal);
-    if (wasActive && previous && previous != this && previous->isVisible())
+    // Where the learner left it; the first time, where the window manager puts it.
+    if (place)
+        move(*place);
+    const int shown = exec();
+    if (isVisible()) // the program is ending
+        hide();
+    const QWidget *active = QApplication::activeWindow();
+    if (previous && previous != this && previous->isVisible() && (!active || active == this))
         previous->activateWindow();
-    return modalResult;
+    return shown == mrNone ? mrCancel : TModalResult(shown);
 }
 
 void TForm::Close()
@@ -129,11 +131,36 @@ void TForm::Close()
     close();
 }
 
-void TForm::SetModalResult(TModalResult result)
+void TForm::SetModalResult(TModalResult modalResult)
 {
-    modalResult = result;
-    if (modalLoop && result != mrNone)
-        modalLoop->exit();
+    if (modalResult == mrNone)
+        setResult(mrNone);
+    else
+        done(modalResult);
+}
+
+void TForm::reject()
+{
+    done(mrCancel);
+}
+
+void TForm::setVisible(bool visible)
+{
+    // QDialog gives the focus back as a Tab press would, on which a line edit
+    // selects its whole text; the window shows its answer box as it was left.
+    auto *edit = visible ? qobject_cast<QLineEdit *>(focusWidget()) : nullptr;
+    const int caret = edit ? edit->cursorPosition() : 0;
+    const bool selected = edit && edit->hasSelectedText();
+    QDialog::setVisible(visible);
+    if (edit && !selected)
+        edit->setCursorPosition(caret);
+    // Showing a form makes it active and runs its activation hook at once,
+    // before any input reaches it, whether or not a window manager follows.
+    if (visible && isVisible() && isModal()) {
+        raise();
+        activateWindow();
+        Activated();
+    }
 }
 
 void TForm::Activated()
@@ -157,7 +184,20 @@ bool TForm::event(QEvent *event)
     default:
         break;
     }
-    return QWidget::event(event);
+    return QDialog::event(event);
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    // Not QDialog's: it would centre the window over the main one.
+    QWidget::showEvent(event);
+}
+
+void TForm::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        place = pos();
+    QDialog::hideEvent(event);
 }
 
 void TForm::closeEvent(QCloseEvent *event)
@@ -167,16 +207,16 @@ void TForm::closeEvent(QCloseEvent *event)
         Application->Terminate();
         return;
     }
-    // A modal form is hidden by ShowModal once its loop has ended.
-    if (modalLoop) {
-        event->ignore();
-        if (modalResult == mrNone)
-            SetModalResult(mrCancel);
-    }
+    QDialog::closeEvent(event);
 }
 
 void TForm::keyPressEvent(QKeyEvent *event)
 {
+    // Esc closes nothing: no window has a cancel button.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
     // As on Windows, a letter typed while a button has the focus presses the
     // button whose mnemonic it is; edit boxes keep their letters for themselves.
     const auto modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
@@ -189,14 +229,34 @@ void TForm::keyPressEvent(QKeyEvent *event)
             }
         }
     }
-    QWidget::keyPressEvent(event);
+    // Enter presses the default button, where the window has one.
+    QDialog::keyPressEvent(event);
+}
+
+bool TakesInput(const QWidget *control)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return !modal || modal == control->window();
 }
 
 // --- TApplication -----------------------------------------------------------
 
 namespace {
+
 int firstArgumentOnly = 1;
+
+#ifdef Q_OS_UNIX
+// The write end of the pipe through which a signal reaches the event loop.
+int signalPipe = -1;
+
+void OnSignal(int)
+{
+    const char byte = 0;
+    [[maybe_unused]] const auto written = ::write(signalPipe, &byte, 1);
 }
+#endif
+
+} // namespace
 
 // The program reads no arguments of its own, and lets Qt read none either.
 TApplication::TApplication(int &, char **argv)
@@ -204,6 +264,15 @@ TApplication::TApplication(int &, char **argv)
 {
     Application = this;
     setQuitOnLastWindowClosed(false);
+    // The menu bar stays inside the window; this also spares the probe for a
+    // desktop's global menu, which would start a D-Bus session of its own.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // Nothing is kept between runs, so there is nothing to restart a session with.
+    const auto neverRestart = [](QSessionManager &manager) { manager.setRestartHint(QSessionManager::RestartNever); };
+    connect(this, &QGuiApplication::commitDataRequest, this, neverRestart, Qt::DirectConnection);
+    connect(this, &QGuiApplication::saveStateRequest, this, neverRestart, Qt::DirectConnection);
+    EndOnSignals();
+    InstallAccessibleInterfaces();
     LoadFonts();
     setWindowIcon(ProgramIcon());
 }
@@ -214,6 +283,30 @@ TApplication::~TApplication()
     while (!forms.empty())
         forms.pop_back();
     Application = nullptr;
+}
+
+// The end of the session (SIGTERM, SIGHUP) or Ctrl+C ends the program as
+// Terminate does, with status 0.
+void TApplication::EndOnSignals()
+{
+#ifdef Q_OS_UNIX
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return;
+    signalPipe = ends[1];
+    auto *notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, end = ends[0]] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(end, &byte, 1);
+        Terminate();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
+#endif
 }
 
 void TApplication::Adopt(TForm *form)
@@ -235,6 +328,8 @@ QList<TForm *> TApplication::Forms() const
 
 int TApplication::Run()
 {
+    if (terminated)
+        return 0;
     if (MainForm)
         MainForm->show();
     exec();
@@ -243,7 +338,20 @@ int TApplication::Run()
 
 void TApplication::Terminate()
 {
-    quit();
+    terminated = true;
+    QCoreApplication::exit(0);
+}
+
+bool TApplication::event(QEvent *event)
+{
+    // The window system or the session manager asks the program to quit:
+    // it ends at once, without asking its windows, which a modal one would refuse.
+    if (event->type() == QEvent::Quit) {
+        event->accept();
+        Terminate();
+        return true;
+    }
+    return QApplication::event(event);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -46,17 +46,14 @@ void DrawTick(QPainter &painter, const QRect &box)
 
 TOKButton::TOKButton(const Bounds &bounds, TForm *form)
     : TButton(QStringLiteral("OK"), bounds, form)
-    , form(form)
 {
     setFont(CaptionFont());
     QPalette palette = this->palette();
     palette.setColor(QPalette::ButtonText, PureColor(0, 0, 0));
     setPalette(palette);
+    // Enter that no control of the window takes for itself presses it.
     setDefault(true);
-    connect(this, &QPushButton::clicked, form, [form] { form->SetModalResult(mrOk); });
-    // Enter that no control of the window took for itself ends up at the
-    // window, and presses this button.
-    form->installEventFilter(this);
+    OnClick(form, [form] { form->SetModalResult(mrOk); });
 }
 
 QRect TOKButton::GlyphRect() const
@@ -87,18 +84,6 @@ void TOKButton::paintEvent(QPaintEvent *)
     painter.drawText(CaptionRect().translated(shift), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
-bool TOKButton::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == form && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (IsEnter(key) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isVisible() && isEnabled()) {
-            click();
-            return true;
-        }
-    }
-    return TButton::eventFilter(watched, event);
-}
-
 // --- TMemo --------------------------------------------------------------------
 
 TMemo::TMemo(const QStringList &lines, const Bounds &bounds, QWidget *parent)
@@ -114,6 +99,8 @@ TMemo::TMemo(const QStringList &lines, const Bounds &bounds, QWidget *parent)
     setReadOnly(true);
     // Read-only, yet with a caret that the keys move and select with.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A screen reader names the text after its window.
+    setAccessibleName(parent->windowTitle());
     setTabStopDistance(CharactersPerTab * fontMetrics().averageCharWidth());
 }
 

@@ -24,10 +24,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    TForm *form;
 };
 
 // A read-only text box that never wraps its lines: the learner can scroll,

@@ -9,6 +9,7 @@
 #include "Unit5.h"
 #include "Infosw.h"
 
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -72,10 +73,19 @@ TForm1::TForm1(QWidget *owner)
     InfoNumbrio1->setObjectName(QStringLiteral("InfoNumbrio1"));
     Guida1 = N1->addAction(QStringLiteral("&Guida"));
     Guida1->setObjectName(QStringLiteral("Guida1"));
+    // Quitting always works; the other items, like the links, do nothing
+    // while a window stands modally in front of this one (a screen reader
+    // can still reach them).
     connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
-    connect(InfoAutore1, &QAction::triggered, this, &TForm1::InfoAutore1Click);
-    connect(InfoNumbrio1, &QAction::triggered, this, &TForm1::InfoNumbrio1Click);
-    connect(Guida1, &QAction::triggered, this, &TForm1::Guida1Click);
+    const auto onInput = [this](QAction *item, void (TForm1::*click)()) {
+        connect(item, &QAction::triggered, this, [this, click] {
+            if (TakesInput(this))
+                (this->*click)();
+        });
+    };
+    onInput(InfoAutore1, &TForm1::InfoAutore1Click);
+    onInput(InfoNumbrio1, &TForm1::InfoNumbrio1Click);
+    onInput(Guida1, &TForm1::Guida1Click);
 
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
@@ -104,10 +114,24 @@ TForm1::TForm1(QWidget *owner)
         palette.setColor(QPalette::WindowText, PureColor(0, 0, 255));
         label->setPalette(palette);
         label->setAutoFillBackground(true);
-        label->setCursor(Qt::PointingHandCursor);
         connect(label, &TLinkLabel::clicked, this, link.click);
         this->*link.label = label;
     }
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    // F10 takes the keyboard to the menu bar as Alt does: the menu bar sees
+    // Alt pressed and released. (A key event of Alt itself reports the state
+    // after it, so the state given here is the one before.)
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+        QKeyEvent altPressed(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &altPressed);
+        QKeyEvent altReleased(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(this, &altReleased);
+        return;
+    }
+    TForm::keyPressEvent(event);
 }
 
 void TForm1::OpenDrill(TExerciseForm *drill)

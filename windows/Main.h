@@ -41,6 +41,9 @@ public:
     void InfoNumbrio1Click();
     void Guida1Click();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void OpenDrill(TExerciseForm *drill);
 };

@@ -50,7 +50,6 @@ TFrmAut::TFrmAut(QWidget *owner)
     QPalette palette = Label3->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Active, QPalette::Highlight));
     Label3->setPalette(palette);
-    Label3->setCursor(Qt::PointingHandCursor);
     connect(Label3, &TLinkLabel::clicked, this, &TFrmAut::Label3Click);
 
     OKButton = new TOKButton(OKButtonBounds, this);
