@@ -9,6 +9,7 @@
 #include "Molt.h"
 #include "Sott.h"
 
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWindow>
@@ -119,6 +120,9 @@ private Q_SLOTS:
     void divisionBases_data();
     void divisionBases();
     void clickOnSelectedBaseChangesNothing();
+    void baseChosenByArrowKey_data();
+    void baseChosenByArrowKey();
+    void answerBoxTakesAMegabyte();
     void mainWindowLayout_data();
     void mainWindowLayout();
     void linkClicksOnReleaseOverTheLabel();
@@ -467,6 +471,56 @@ void TestDrills::clickOnSelectedBaseChangesNothing()
         QCOMPARE(Form7->Edit1->text() + u'|' + Form7->Edit2->text(), drawn);
         QCOMPARE(QApplication::focusWidget(), Form7->RadioButton4);
         QCOMPARE(recorder.texts.size(), 1);
+    });
+}
+
+void TestDrills::baseChosenByArrowKey_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("right: base 5") << Qt::Key_Right << "100|5" << "20";
+    QTest::newRow("down: base 3") << Qt::Key_Down << "90|3" << "30";
+}
+
+// An arrow key on the selected base selects the next one; the focus then
+// comes back to the answer box with the typed text, ready for Enter.
+void TestDrills::baseChosenByArrowKey()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, start);
+    QFETCH(QString, answer);
+    WhileModal(Form7, [] { Open(Form7); }, [&] {
+        QVERIFY(Activate(Form7));
+        MessageRecorder recorder;
+        Form7->Edit3->clear();
+        QTest::keyClicks(Form7->Edit3, answer);
+        TabCycle(Form7, false, 2);
+        QCOMPARE(QApplication::focusWidget(), Form7->RadioButton1);
+        Press(Form7, key);
+        QCOMPARE(Form7->Edit1->text() + u'|' + Form7->Edit2->text(), start);
+        QTRY_COMPARE(QApplication::focusWidget(), Form7->Edit3);
+        QCOMPARE(Form7->Edit3->text(), answer);
+        Press(Form7, Qt::Key_Return);
+        QCOMPARE(recorder.texts, QStringList{QStringLiteral("Bravissimo!!!!!!!!!!")});
+    });
+}
+
+// A pasted megabyte arrives whole, and is judged like any other text.
+void TestDrills::answerBoxTakesAMegabyte()
+{
+    WhileModal(Form2, [] { Open(Form2); }, [] {
+        QVERIFY(Activate(Form2));
+        MessageRecorder recorder;
+        QString answer;
+        recorder.onMessage = [&](const QString &) { answer = Form2->Edit3->text(); };
+        Form2->Edit3->clear();
+        QApplication::clipboard()->setText(QString(1'000'000, u'7'));
+        Press(Form2, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Form2->Edit3->text().size(), 1'000'000);
+        Press(Form2, Qt::Key_Return);
+        QCOMPARE(answer.size(), 1'000'000);
+        QCOMPARE(recorder.texts, QStringList{QStringLiteral("Mi dispiace,riprova")});
     });
 }
 

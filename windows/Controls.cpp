@@ -89,12 +89,27 @@ TRadioButton::TRadioButton(const QString &caption, const Bounds &bounds, QWidget
     : QRadioButton(caption, parent)
 {
     setGeometry(bounds.rect());
+    setFocusPolicy(Qt::ClickFocus);
+    connect(this, &QAbstractButton::toggled, this, &TRadioButton::UpdateTabStops);
 }
 
 void TRadioButton::nextCheckState()
 {
     if (TakesInput(this))
         QRadioButton::nextCheckState();
+}
+
+// Qt makes the focused button of a group its tab stop, selected or not.
+void TRadioButton::focusInEvent(QFocusEvent *event)
+{
+    QRadioButton::focusInEvent(event);
+    UpdateTabStops();
+}
+
+void TRadioButton::UpdateTabStops()
+{
+    for (TRadioButton *button : parentWidget()->findChildren<TRadioButton *>(Qt::FindDirectChildrenOnly))
+        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 // --- labels -------------------------------------------------------------------

@@ -38,7 +38,8 @@ protected:
     bool event(QEvent *event) override;
 };
 
-// An option button that a window behind a modal one cannot select.
+// An option button: of its group only the selected one is a tab stop, and a
+// window behind a modal one cannot select it.
 class TRadioButton : public QRadioButton
 {
 public:
@@ -46,6 +47,10 @@ public:
 
 protected:
     void nextCheckState() override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    void UpdateTabStops();
 };
 
 // A label that sizes itself to its one line of text.

@@ -42,11 +42,6 @@ TForm7::TForm7(QWidget *owner)
     for (std::size_t i = 0; i < bases.size(); ++i) {
         bases[i] = new TRadioButton(QString::fromUtf8(baseLayouts[i].caption), baseLayouts[i].bounds, GroupBox1);
         bases[i]->setObjectName(QLatin1String(baseLayouts[i].name));
-        bases[i]->setFocusPolicy(Qt::ClickFocus);
-        // Only the selected base is a tab stop.
-        connect(bases[i], &QRadioButton::toggled, bases[i], [base = bases[i]](bool checked) {
-            base->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
-        });
     }
     RadioButton1 = bases[0];
     RadioButton2 = bases[1];

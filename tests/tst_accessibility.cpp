@@ -1,0 +1,231 @@
+// What a screen reader finds in the windows: the roles and names of the
+// windows, links, faces and text boxes; the exercise spoken from the answer
+// box and announced when it changes; links pressed through their action; and
+// actions on a window behind a modal one, which do nothing.
+#include "WindowSet.h"
+
+#include "Add.h"
+#include "Divis.h"
+#include "Infosw.h"
+#include "Main.h"
+#include "Molt.h"
+#include "Sott.h"
+#include "Unit2.h"
+#include "Unit5.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAction>
+#include <QMessageBox>
+
+using namespace numbrio;
+
+namespace {
+
+QAccessibleInterface *Accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// Closes, and names, any window that comes up modally above the one that
+// should stay on top, so that a fault shows as a failure, not as a hang.
+struct StackWatch {
+    QWidget *top;
+    QStringList stacked;
+    QTimer timer;
+
+    explicit StackWatch(QWidget *top)
+        : top(top)
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != this->top) {
+                stacked.append(modal->windowTitle());
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->done(0);
+            }
+        });
+        timer.start();
+    }
+};
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rolesAndNames_data();
+    void rolesAndNames();
+    void dialogsAreModalWhileShown();
+    void answerBoxSpeaksTheExercise_data();
+    void answerBoxSpeaksTheExercise();
+    void nextExerciseIsAnnounced();
+    void linkActionClicksAfterReturning();
+    void actionsBehindAModalWindowDoNothing();
+    void calcolaPressedUnderTheMessageBoxJudgesNothing();
+};
+
+void TestAccessibility::rolesAndNames_data()
+{
+    QTest::addColumn<QObject *>("object");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("main window") << static_cast<QObject *>(Form1) << int(QAccessible::Window) << "Numbrio";
+    QTest::newRow("addition") << static_cast<QObject *>(Form2) << int(QAccessible::Dialog) << "Numbrio - Addizioni";
+    QTest::newRow("division") << static_cast<QObject *>(Form7) << int(QAccessible::Dialog) << "Numbrio - Divisioni";
+    QTest::newRow("help") << static_cast<QObject *>(Form8) << int(QAccessible::Dialog) << "Guida";
+    QTest::newRow("author") << static_cast<QObject *>(FrmAut) << int(QAccessible::Dialog) << "Info autore";
+    QTest::newRow("link Addizioni") << static_cast<QObject *>(Form1->Label1) << int(QAccessible::Link) << "Addizioni";
+    QTest::newRow("link Esci") << static_cast<QObject *>(Form1->Label4) << int(QAccessible::Link) << "Esci";
+    QTest::newRow("mail link") << static_cast<QObject *>(FrmAut->Label3) << int(QAccessible::Link)
+                               << "Send me an e-mail";
+    QTest::newRow("smiling face") << static_cast<QObject *>(Form3->Image1) << int(QAccessible::Graphic)
+                                  << "faccina sorridente";
+    QTest::newRow("sad face") << static_cast<QObject *>(Form7->Image2) << int(QAccessible::Graphic)
+                              << "faccina triste";
+    QTest::newRow("help text") << static_cast<QObject *>(Form8->Memo1) << int(QAccessible::EditableText) << "Guida";
+    QTest::newRow("information text") << static_cast<QObject *>(FrmInfoSw->Memo1) << int(QAccessible::EditableText)
+                                      << "Numbrio info";
+    QTest::newRow("first operand") << static_cast<QObject *>(Form4->Edit1) << int(QAccessible::EditableText)
+                                   << "primo numero";
+}
+
+void TestAccessibility::rolesAndNames()
+{
+    QFETCH(QObject *, object);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QAccessibleInterface *accessible = Accessible(object);
+    QVERIFY(accessible);
+    QCOMPARE(int(accessible->role()), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    if (role == QAccessible::Link) {
+        QVERIFY(accessible->actionInterface());
+        QCOMPARE(accessible->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        // Links stay off the Tab chain.
+        QVERIFY(!accessible->state().focusable);
+    }
+}
+
+void TestAccessibility::dialogsAreModalWhileShown()
+{
+    QVERIFY(!Accessible(Form4)->state().modal);
+    WhileModal(Form4, [] { Form1->Label3Click(); }, [] {
+        QVERIFY(Accessible(Form4)->state().modal);
+        QVERIFY(!Accessible(Form1)->state().modal);
+    });
+    QVERIFY(!Accessible(Form4)->state().modal);
+}
+
+void TestAccessibility::answerBoxSpeaksTheExercise_data()
+{
+    QTest::addColumn<TExerciseForm *>("drill");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("spoken");
+
+    QTest::newRow("addition") << static_cast<TExerciseForm *>(Form2) << 86 << 67 << QStringLiteral("86 più 67 uguale");
+    QTest::newRow("subtraction") << static_cast<TExerciseForm *>(Form3) << 40 << 0 << QStringLiteral("40 meno 0 uguale");
+    QTest::newRow("multiplication") << static_cast<TExerciseForm *>(Form4) << 7 << 9 << QStringLiteral("7 per 9 uguale");
+    QTest::newRow("division") << static_cast<TExerciseForm *>(Form7) << 90 << 3 << QStringLiteral("90 diviso 3 uguale");
+}
+
+void TestAccessibility::answerBoxSpeaksTheExercise()
+{
+    QFETCH(TExerciseForm *, drill);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(QString, spoken);
+    drill->ShowExercise({drill->Operazione(), first, second});
+    QCOMPARE(Accessible(drill->Edit3)->text(QAccessible::Description), spoken);
+    QCOMPARE(Accessible(drill->Edit3)->text(QAccessible::Name), QStringLiteral("risultato"));
+    QCOMPARE(Accessible(drill->Edit1)->text(QAccessible::Name), QStringLiteral("primo numero"));
+}
+
+// After an answer the next exercise is described; the end-to-end test hears
+// the change announced.
+void TestAccessibility::nextExerciseIsAnnounced()
+{
+    MessageRecorder messages;
+    WhileModal(Form2, [] { Form1->Label1Click(); }, [&] {
+        const QString before = Accessible(Form2->Edit3)->text(QAccessible::Description);
+        QCOMPARE(before, Form2->Spoken());
+        QVERIFY(before.contains(Form2->Edit1->text() + QStringLiteral(" più ") + Form2->Edit2->text()));
+        for (int answer = 0; answer < 20 && Form2->Spoken() == before; ++answer)
+            Form2->Button1->click();
+        QVERIFY(Form2->Spoken() != before);
+        QCOMPARE(Accessible(Form2->Edit3)->text(QAccessible::Description), Form2->Spoken());
+    });
+}
+
+// The press action returns at once; the drill opens from the event loop.
+void TestAccessibility::linkActionClicksAfterReturning()
+{
+    Form1->show();
+    QVERIFY(Activate(Form1));
+    bool openedInsideAction = false;
+    bool opened = false;
+    WhileModal(Form3, [&] {
+        Accessible(Form1->Label2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        openedInsideAction = Form3->isVisible();
+        QTRY_VERIFY(opened);
+    }, [&] { opened = Form3->IsModal(); });
+    QVERIFY(!openedInsideAction);
+    QVERIFY(!Form3->isVisible());
+}
+
+// While a drill is open, the main window's links and its "?" items do nothing,
+// whichever way they are pressed.
+void TestAccessibility::actionsBehindAModalWindowDoNothing()
+{
+    WhileModal(Form2, [] { Form1->Label1Click(); }, [] {
+        QVERIFY(Activate(Form2));
+        StackWatch watch(Form2);
+        Accessible(Form1->Label3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        Form1->Guida1->trigger();
+        Form1->InfoAutore1->trigger();
+        QTest::qWait(100);
+        QCOMPARE(watch.stacked, QStringList());
+        QVERIFY(Form2->IsModal());
+    });
+}
+
+// With the message box up, "&Calcola" pressed through its action stacks no
+// second box and judges nothing more; nor does a base change under the box.
+void TestAccessibility::calcolaPressedUnderTheMessageBoxJudgesNothing()
+{
+    int boxes = 0;
+    WhileModal(Form7, [] { Form1->Label5Click(); }, [&] {
+        QVERIFY(Activate(Form7));
+        Form7->Edit3->setText(QStringLiteral("50"));
+        QString dividendUnderTheBox;
+        QTimer::singleShot(0, Form7, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            ++boxes;
+            StackWatch watch(box);
+            dividendUnderTheBox = Form7->Edit1->text();
+            Accessible(Form7->Button1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            Accessible(Form7->RadioButton4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTest::qWait(300); // a button's press action clicks it after a short animation
+            QCOMPARE(watch.stacked, QStringList());
+            QVERIFY(Form7->RadioButton1->isChecked());
+            QVERIFY(!Form7->RadioButton4->isChecked());
+            QCOMPARE(Form7->Edit1->text(), dividendUnderTheBox);
+            box->accept();
+        });
+        Form7->Button1->click();
+        QCOMPARE(boxes, 1);
+        QCOMPARE(Form7->Edit2->text(), QStringLiteral("2"));
+        QVERIFY(Form7->Edit3->text().isEmpty());
+        QTest::qWait(300);
+        QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+    });
+}
+
+NUMBRIO_WINDOW_TEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
