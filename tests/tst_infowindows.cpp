@@ -386,10 +386,19 @@ void TestInfoWindows::menuOpens()
     QVERIFY(action);
     QCOMPARE(action->text(), QString::fromLatin1(QTest::currentDataTag()));
     TForm *window = Window(form);
-    WhileModal(window, [action] { action->trigger(); }, [window] {
+    // The item acts from the event loop, once its menu has closed.
+    bool openedInsideTrigger = true;
+    bool opened = false;
+    WhileModal(window, [&] {
+        action->trigger();
+        openedInsideTrigger = window->isVisible();
+        QTRY_VERIFY(opened);
+    }, [&] {
         QVERIFY(window->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), window);
+        opened = true;
     });
+    QVERIFY(!openedInsideTrigger);
     QVERIFY(!window->isVisible());
 }
 

@@ -73,15 +73,19 @@ TForm1::TForm1(QWidget *owner)
     InfoNumbrio1->setObjectName(QStringLiteral("InfoNumbrio1"));
     Guida1 = N1->addAction(QStringLiteral("&Guida"));
     Guida1->setObjectName(QStringLiteral("Guida1"));
-    // Quitting always works; the other items, like the links, do nothing
-    // while a window stands modally in front of this one (a screen reader
-    // can still reach them).
-    connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
+    // An item acts once its menu has closed, from the event loop: a screen
+    // reader's press returns at once rather than waiting for the window it
+    // opens to close. Quitting always works; the other items, like the
+    // links, do nothing while a window stands modally in front of this one.
+    connect(Close1, &QAction::triggered, this, &TForm1::Close1Click, Qt::QueuedConnection);
     const auto onInput = [this](QAction *item, void (TForm1::*click)()) {
-        connect(item, &QAction::triggered, this, [this, click] {
-            if (TakesInput(this))
-                (this->*click)();
-        });
+        connect(
+            item, &QAction::triggered, this,
+            [this, click] {
+                if (TakesInput(this))
+                    (this->*click)();
+            },
+            Qt::QueuedConnection);
     };
     onInput(InfoAutore1, &TForm1::InfoAutore1Click);
     onInput(InfoNumbrio1, &TForm1::InfoNumbrio1Click);
