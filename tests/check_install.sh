@@ -66,4 +66,4 @@ done
 e2e_expect_eq "$(dpkg-deb --field "$package" Package)" numbrio "the package's name"
 depends=$(dpkg-deb --field "$package" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || e2e_fail "the package does not depend on Qt Widgets: '$depends'"
-grep -q 'libjpeg' <<<"$depends" || e2e_fail "the package does not depend on libjpeg: '$depends'"
+grep -q 'libqt6gui6' <<<"$depends" || e2e_fail "the package does not depend on Qt Gui, whose plugins decode the pictures: '$depends'"
