@@ -1,0 +1,70 @@
+// The program's style: what start-up loads, and the icons the windows still
+// take from the platform's style.
+#include "Forms.h"
+#include "Program.h"
+#include "Style.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTest>
+
+class TestStyle : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startUpLoadsOnlyTheImagePluginsItUses();
+    void standardIcons_data();
+    void standardIcons();
+};
+
+// The pictures need the JPEG plugin and the icon the ICO plugin; nothing on
+// screen is a GIF. Plugins are shared libraries only where Qt is shared, as
+// on Linux; a static Qt has nothing to load.
+void TestStyle::startUpLoadsOnlyTheImagePluginsItUses()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        QSKIP("no /proc/self/maps on this system");
+    const QByteArray mapped = maps.readAll();
+    if (!mapped.contains("libQt6Gui"))
+        QSKIP("Qt is linked statically");
+    QVERIFY(mapped.contains("/imageformats/libqjpeg"));
+    QVERIFY(mapped.contains("/imageformats/libqico"));
+    QVERIFY2(!mapped.contains("/imageformats/libqgif"), "the GIF plugin was loaded at start-up");
+}
+
+void TestStyle::standardIcons_data()
+{
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<bool>("forMenuBar");
+    QTest::addColumn<bool>("expectIcon");
+    QTest::newRow("menu bar's extension") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << true << false;
+    QTest::newRow("tool bar's extension") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << false << true;
+    // The error box that an escaped error opens shows it.
+    QTest::newRow("critical message") << int(QStyle::SP_MessageBoxCritical) << true << true;
+}
+
+void TestStyle::standardIcons()
+{
+    QFETCH(int, icon);
+    QFETCH(bool, forMenuBar);
+    QFETCH(bool, expectIcon);
+    QMenuBar menuBar;
+    const QIcon got = QApplication::style()->standardIcon(QStyle::StandardPixmap(icon), nullptr,
+                                                          forMenuBar ? &menuBar : nullptr);
+    QCOMPARE(!got.isNull(), expectIcon);
+}
+
+// As the program starts: the style first, then the windows.
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    QApplication::setStyle(new TStyle);
+    CreateWindowSet();
+    TestStyle test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_style.moc"
