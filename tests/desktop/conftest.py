@@ -1,0 +1,78 @@
+"""Fixtures of the desktop tests: one private desktop for the whole run, and
+Numbrio started afresh for a test. A failing test's report shows the windows
+that were on screen and what the program wrote.
+
+    python3 -m pytest tests/desktop --numbrio build/Numbrio [--email ADDRESS]
+"""
+
+import sys
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from driver import Session  # noqa: E402
+from numbrio import Numbrio  # noqa: E402
+
+
+def pytest_addoption(parser):
+    group = parser.getgroup("numbrio")
+    group.addoption("--numbrio", help="the Numbrio program file")
+    group.addoption("--email", help="the author's address, as the build sets it")
+    group.addoption("--build", help="a configured build folder, for the installation test")
+    group.addoption("--app-id", help="the application id, for the installation test")
+    group.addoption("--windres", default="", help="the MinGW resource compiler")
+    group.addoption("--rc", help="the configured resource script")
+    group.addoption("--numbrio-version", help="the program's version")
+    group.addoption("--author", help="the author, as the resources name them")
+    group.addoption("--copyright", help="the copyright notice")
+
+
+@pytest.fixture(scope="session")
+def given(request):
+    """given(name): the value of the option --name, which the test needs."""
+    def value(name):
+        found = request.config.getoption(name)
+        if not found:
+            pytest.fail(f"--{name.replace('_', '-')} is needed", pytrace=False)
+        return found
+    return value
+
+
+@pytest.fixture(scope="session")
+def session():
+    with Session() as desktop:
+        yield desktop
+
+
+@pytest.fixture(scope="session")
+def numbrio_path(given):
+    return given("numbrio")
+
+
+@pytest.fixture
+def numbrio(session, numbrio_path):
+    """The program, started with its main window on screen."""
+    program = Numbrio.start(session, numbrio_path)
+    yield program
+    program.program.kill()
+
+
+def pytest_sessionfinish(session, exitstatus):
+    """A run whose every test was skipped (a tool missing) exits with 77,
+    which CTest counts as a skip."""
+    stats = session.config.pluginmanager.get_plugin("terminalreporter").stats
+    if exitstatus == 0 and stats.get("skipped") and not stats.get("passed"):
+        session.exitstatus = 77
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    desktop = item.funcargs.get("session")
+    if report.failed and desktop is not None and desktop.display is not None:
+        report.sections.append(("windows on screen", "\n".join(desktop.titles()) or "(none)"))
+        for program in desktop.programs[-1:]:
+            report.sections.append((f"output of {program.argv[0]}", program.output() or "(none)"))
