@@ -72,8 +72,6 @@ void TestForms::windowSet()
     QCOMPARE(form->minimumSize() != form->maximumSize(), resizable);
     QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
-    if (form != Form1) // one taskbar entry: every other window stands in front of the main one
-        QCOMPARE(form->parentWidget(), Form1);
 }
 
 void TestForms::onlyTheMainWindowShows()

@@ -1,0 +1,87 @@
+"""A drill used the way a blind child uses it, through the accessibility tree
+as a screen reader reads and drives it: the link pressed by its action, the
+exercise heard from the answer box, the answer written through the text
+interface, the next exercise announced, the program left by "Esci"."""
+
+import time
+
+from gi.repository import Atspi
+
+from driver import _pump_accessibility_events, wait_until
+from numbrio import KINDS, MAIN, MESSAGE_BOX, MESSAGES
+
+
+class DescriptionChanges:
+    """The description changes that the program announces, as a screen
+    reader hears them."""
+
+    def __init__(self):
+        self.heard = []
+        self.listener = Atspi.EventListener.new(self._heard)
+        self.listener.register("object:property-change:accessible-description")
+
+    def _heard(self, event):
+        self.heard.append((event.source.get_name(), event.source.get_description()))
+
+    def close(self):
+        self.listener.deregister("object:property-change:accessible-description")
+
+    def wait(self, name, description, what):
+        def heard():
+            _pump_accessibility_events()
+            return (name, description) in self.heard
+        wait_until(heard, f"{what}: the change of {name!r} to {description!r} is announced (heard {self.heard})")
+
+
+def spoken(a, b):
+    return f"{a} più {b} uguale"
+
+
+def test_a_drill_by_screen_reader(numbrio):
+    session, program = numbrio.session, numbrio.program
+    title = KINDS["Addizioni"].title
+
+    main = program.window_node(MAIN)
+    assert main.role == "frame"
+    link = main.get("Addizioni", role="link")
+    link.do("press")
+    session.wait_window(title)
+    drill = program.window_node(title)
+    assert drill.role == "dialog"
+    assert "modal" in drill.states
+
+    def focused_answer_box():
+        node = program.focused()
+        return node if node is not None and node.name == "risultato" else None
+    answer = wait_until(focused_answer_box, "the answer box has the focus when the drill opens")
+    a, b = (int(drill.get(name).text) for name in ("primo numero", "secondo numero"))
+    assert answer.description == spoken(a, b)
+
+    changes = DescriptionChanges()
+    try:
+        answer.set_text(str(a + b))
+        session.key("Return")
+        session.wait_window(MESSAGE_BOX)
+        box = program.window_node(MESSAGE_BOX)
+        assert box.role == "alert"
+        assert [n.name for n in box.find_all(role="label", showing=True) if n.name] == [MESSAGES["smile"]]
+        assert drill.get("faccina sorridente", role="image").states >= {"showing"}
+
+        # "Calcola" pressed through its action behind the box stacks no second
+        # box (its press clicks after a 100 ms animation: give it time).
+        drill.get("Calcola", role="push button").do("press")
+        time.sleep(0.5)
+        assert session.titles().count(MESSAGE_BOX) == 1
+
+        session.key("Return")
+        session.wait_gone(MESSAGE_BOX)
+        next_a, next_b = (int(drill.get(name).text) for name in ("primo numero", "secondo numero"))
+        changes.wait("risultato", spoken(next_a, next_b), "after the answer")
+        assert program.focused().description == spoken(next_a, next_b)
+    finally:
+        changes.close()
+
+    drill.get("Chiudi", role="push button").do("press")
+    session.wait_gone(title)
+    main.get("Esci", role="link").do("press")
+    assert program.wait_exit() == 0
