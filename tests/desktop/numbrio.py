@@ -172,7 +172,11 @@ class Drill:
         return a, b, self.kind.result(a, b, self.base)
 
     def choose_base(self, base):
-        self.click(f"Divisioni base {base}")
+        """Clicks a division base; the drill shows its exercise as the base
+        becomes checked."""
+        button = self.control(f"Divisioni base {base}")
+        self.session.click(*button.centre)
+        wait_until(lambda: "checked" in button.states, f"{self.kind.title}: base {base} is checked")
         self.base = base
 
     def answer_text(self):

@@ -6,6 +6,7 @@ program goes on answering. One program runs the whole table, in order."""
 
 import pytest
 
+from driver import wait_until
 from numbrio import Numbrio
 
 
@@ -49,6 +50,7 @@ def test_pasted(addition, sample):
     addition.session.paste_to_clipboard(data)
     addition.click("risultato")
     addition.session.key("ctrl+v")
+    wait_until(addition.answer_text, "the pasted text is in the answer box")
     judged_wrong(addition, f"pasted {data[:20]!r} ({len(data)} bytes)")
 
 
