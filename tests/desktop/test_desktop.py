@@ -31,6 +31,7 @@ def open_guida(numbrio):
     """Opens the help as a child would from the keyboard: F10, right to "?",
     Enter, G."""
     session = numbrio.session
+    session.wait_active(numbrio.window, "the main window, before F10")
     session.key("F10", "Right", "Return")
     numbrio.node.wait_find("Guida", role="menu item")
     session.key("g")
@@ -139,6 +140,7 @@ def test_base_chosen_with_an_arrow_key_hands_the_focus_back(numbrio):
 
 
 def test_f10_enter_c_closes_the_program(numbrio):
+    numbrio.session.wait_active(numbrio.window, "the main window at start-up")
     numbrio.session.key("F10", "Return", "c")
     assert numbrio.program.wait_exit() == 0
 
