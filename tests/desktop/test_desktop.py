@@ -206,11 +206,13 @@ class SessionManager:
         announce.write_text(f'#!/bin/sh\necho "$SESSION_MANAGER" > {self.address_file}\nexec sleep 600\n')
         announce.chmod(0o755)
         (self.home / ".xsmstartup").write_text(f"{announce}\n")
-        # Now and then xsm stops short of showing its window, blocked in a
-        # read of its own; another start goes through.
+        # Now and then xsm stops short of showing its window, waiting on the
+        # lock of its authority file; another start, with a file of its own,
+        # goes through.
         for attempt in range(3):
             self.address_file.unlink(missing_ok=True)
-            self.process = session.launch(["xsm"])
+            self.env = {"ICEAUTHORITY": str(session.tmp / f"ICEauthority-{attempt}")}
+            self.process = session.launch(["xsm"], env=self.env)
             try:
                 self.window = wait_athena_window(session, "xsm: Default", timeout=10)
                 break
@@ -240,9 +242,19 @@ class SessionManager:
                 if attempt == 2:
                     raise
         box = dialog.geometry
-        session.click(box.x + box.width * 3 // 4, box.y + 24)  # "Session name"
-        session.type_text(name)
-        session.click(box.x + 30, box.bottom - 14)  # its "Shutdown" button
+        # The dialog may miss what comes while it is still settling; the name
+        # is written afresh each time (Ctrl+A, Ctrl+K empty the line).
+        for attempt in range(3):
+            session.click(box.x + box.width * 3 // 4, box.y + 24)  # "Session name"
+            session.key("ctrl+a", "ctrl+k")
+            session.type_text(name)
+            session.click(box.x + 30, box.bottom - 14)  # its "Shutdown" button
+            try:
+                wait_until(lambda: not dialog.viewable, "xsm takes the shutdown", timeout=3)
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
 
     def saved(self, name):
         return (self.home / f".XSM-{name}").read_text()
@@ -250,7 +262,7 @@ class SessionManager:
 
 def test_session_manager_quit_ends_it_and_keeps_no_restart_command(session, numbrio_path):
     manager = SessionManager(session)
-    numbrio = Numbrio.start(session, numbrio_path, env={"SESSION_MANAGER": manager.address})
+    numbrio = Numbrio.start(session, numbrio_path, env={"SESSION_MANAGER": manager.address, **manager.env})
     open_with_answer_judged(numbrio)
     manager.shutdown_with_checkpoint("prova")
     assert numbrio.program.wait_exit() == 0
