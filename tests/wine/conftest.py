@@ -1,0 +1,43 @@
+"""Options of the tests of the Windows build (script/windows runs them):
+
+    python3 -m pytest tests/wine --build build-windows
+
+The build folder gives the program file and the values the build was
+configured with; the smoke run also needs a Wine prefix (WINEPREFIX)."""
+
+import re
+from pathlib import Path
+
+import pytest
+
+
+def pytest_addoption(parser):
+    parser.addoption("--build", help="the Windows build folder")
+    parser.addoption("--exe", help="the program file to run, if not the build's Numbrio.exe")
+    parser.addoption("--screenshot", help="where the smoke run saves the main window as PNG")
+
+
+@pytest.fixture(scope="session")
+def build(request):
+    folder = request.config.getoption("build")
+    if not folder:
+        pytest.fail("--build is needed", pytrace=False)
+    return Path(folder).resolve()
+
+
+@pytest.fixture(scope="session")
+def cache(build):
+    """The build's CMake cache, NAME -> value."""
+    entries = {}
+    for line in (build / "CMakeCache.txt").read_text().splitlines():
+        match = re.match(r"([A-Za-z_0-9]+):[A-Z]+=(.*)", line)
+        if match:
+            entries[match[1]] = match[2]
+    return entries
+
+
+@pytest.fixture(scope="session")
+def exe(request, build):
+    path = Path(request.config.getoption("exe") or build / "Numbrio.exe").resolve()
+    assert path.is_file(), f"{path} is not there"
+    return path
