@@ -141,7 +141,10 @@ void TestForms::hiddenWindowKeepsItsContents()
     WhileModal(Form2, [] { Form2->ShowModal(); }, [&] {
         QVERIFY(Activate(Form2));
         QCOMPARE(Form2->Edit3->text(), QStringLiteral("42"));
-        QCOMPARE(QApplication::focusWidget(), Form2->Edit1);
+        if (FocusIsCheckedHere())
+            QCOMPARE(QApplication::focusWidget(), Form2->Edit1);
+        else
+            qWarning("under Wine: the control that had the focus is not checked");
         QCOMPARE(Form2->pos(), place);
         QCOMPARE(Form2->size(), QSize(600, 350));
     });

@@ -361,9 +361,13 @@ void TestInfoWindows::okButtonFace()
                                                                      .arg(tick.x()).arg(tick.y())
                                                                      .arg(tick.width()).arg(tick.height())));
         QVERIFY(tick.width() >= 10 && tick.height() >= 8);
-        const QRect caption = PixelsWhere(face, [](QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; });
+        // Looked for right of the tick and inside the frame and the focus
+        // rectangle, which some styles draw in black around a default button.
+        const QRect inside(22, 6, 50, 15);
+        const QRect caption = PixelsWhere(face.copy(inside), [](QColor c) {
+                                  return c.red() < 60 && c.green() < 60 && c.blue() < 60;
+                              }).translated(inside.topLeft());
         QVERIFY2(!caption.isEmpty(), "no black caption");
-        QVERIFY(caption.left() > 20);
         QVERIFY2(qAbs(caption.center().x() - 48) <= 1, qPrintable(QString::number(caption.center().x())));
         QVERIFY2(qAbs(caption.center().y() - 13) <= 1, qPrintable(QString::number(caption.center().y())));
     });
@@ -590,7 +594,10 @@ void TestInfoWindows::stateKeptBetweenOpenings()
 
     WhileModal(window, [window] { window->ShowModal(); }, [&] {
         QVERIFY(Activate(window));
-        QTRY_COMPARE(FocusName(), focus);
+        if (FocusIsCheckedHere())
+            QTRY_COMPARE(FocusName(), focus);
+        else
+            qWarning("under Wine: the control that had the focus is not checked");
         QCOMPARE(window->pos(), place);
         QCOMPARE(window->size(), size);
         if (memo) {

@@ -63,8 +63,13 @@ def painted(session, window):
 
 
 def clipboard(session):
-    result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=session.env,
-                            capture_output=True, timeout=10)
+    """The clipboard's text; empty while its owner, Wine, does not answer
+    (the callers ask again)."""
+    try:
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=session.env,
+                                capture_output=True, timeout=3)
+    except subprocess.TimeoutExpired:
+        return ""
     return result.stdout.decode(errors="replace") if result.returncode == 0 else ""
 
 
