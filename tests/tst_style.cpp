@@ -2,7 +2,6 @@
 // take from the platform's style.
 #include "Forms.h"
 #include "Program.h"
-#include "Style.h"
 
 #include <QFile>
 #include <QMenuBar>
@@ -57,11 +56,10 @@ void TestStyle::standardIcons()
     QCOMPARE(!got.isNull(), expectIcon);
 }
 
-// As the program starts: the style first, then the windows.
+// As the program starts: the application with its style, then the windows.
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    QApplication::setStyle(new TStyle);
     CreateWindowSet();
     TestStyle test;
     return QTest::qExec(&test, argc, argv);

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Controls.h"
 #include "Pictures.h"
+#include "Style.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -273,6 +274,7 @@ TApplication::TApplication(int &, char **argv)
     connect(this, &QGuiApplication::saveStateRequest, this, neverRestart, Qt::DirectConnection);
     EndOnSignals();
     InstallAccessibleInterfaces();
+    setStyle(new TStyle);
     LoadFonts();
     setWindowIcon(ProgramIcon());
 }
