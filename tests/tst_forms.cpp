@@ -215,11 +215,11 @@ void TestForms::escapedErrorIsShownAndProgramGoesOn()
 // At any display density the pictures show at their own pixel size.
 void TestForms::picturesKeepTheirPixelSize()
 {
-    const QList<TImage *> pictures = {Form1->Image1, Form2->Image1, Form2->Image2, Form7->Image1, Form7->Image2};
+    const QList<QLabel *> pictures = {Form1->Image1, Form2->Image1, Form2->Image2, Form7->Image1, Form7->Image2};
     const QList<QSize> sizes = {{522, 368}, {101, 101}, {98, 98}, {101, 101}, {98, 98}};
     for (qsizetype i = 0; i < pictures.size(); ++i) {
-        const TImage *picture = pictures[i];
-        QCOMPARE(picture->Picture().size(), sizes[i]);
+        const QLabel *picture = pictures[i];
+        QCOMPARE(picture->pixmap().size(), sizes[i]);
         const qreal ratio = picture->devicePixelRatioF();
         QVERIFY(qAbs(picture->width() * ratio - sizes[i].width()) <= 1);
         QVERIFY(qAbs(picture->height() * ratio - sizes[i].height()) <= 1);

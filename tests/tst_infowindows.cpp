@@ -656,7 +656,7 @@ void TestInfoWindows::mailRequest()
         QCOMPARE(QApplication::activeWindow(), FrmAut);
         QCOMPARE(FocusName(), QStringLiteral("OKButton"));
     });
-    QCOMPARE(mail.targets, QStringList(requests, QStringLiteral("mailto:") + QStringLiteral(NUMBRIO_EMAIL)));
+    QCOMPARE(mail.targets, QStringList(requests, QStringLiteral("mailto:") + Indirizzo_Autore()));
     QVERIFY(messages.texts.isEmpty());
 }
 

@@ -1,18 +1,19 @@
 #include "Accessibility.h"
 
 #include "Controls.h"
-#include "Forms.h"
 
 #include <QAccessibleWidget>
+#include <QDialog>
 #include <QPointer>
 
 namespace {
 
-// The main window is a frame; the others are its dialogs, modal while shown.
+// A window of the program: the main window is a frame; the others are its
+// dialogs, modal while shown.
 class AccessibleForm : public QAccessibleWidget
 {
 public:
-    explicit AccessibleForm(TForm *form)
+    explicit AccessibleForm(QWidget *form)
         : QAccessibleWidget(form, form->parentWidget() ? QAccessible::Dialog : QAccessible::Window)
     {
     }
@@ -20,7 +21,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.modal = static_cast<const TForm *>(widget())->IsModal();
+        state.modal = widget()->isVisible() && widget()->isModal();
         return state;
     }
 };
@@ -50,19 +51,17 @@ public:
         if (action != pressAction())
             return;
         QPointer<TLinkLabel> link = static_cast<TLinkLabel *>(widget());
-        QMetaObject::invokeMethod(
-            link, [link] { link->Click(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(link, [link] { link->Click(); }, Qt::QueuedConnection);
     }
 };
 
-QAccessibleInterface *Interface(const QString &, QObject *object)
+// Asked once for each class of the object's ancestry, most derived first.
+QAccessibleInterface *Interface(const QString &className, QObject *object)
 {
-    if (auto *form = dynamic_cast<TForm *>(object))
-        return new AccessibleForm(form);
-    if (auto *link = dynamic_cast<TLinkLabel *>(object))
-        return new AccessibleLink(link);
-    if (auto *image = dynamic_cast<TImage *>(object))
-        return new QAccessibleWidget(image, QAccessible::Graphic);
+    if (className == QLatin1String("TForm"))
+        return new AccessibleForm(static_cast<QWidget *>(object));
+    if (className == QLatin1String("TLinkLabel"))
+        return new AccessibleLink(static_cast<TLinkLabel *>(object));
     return nullptr;
 }
 

@@ -1,9 +1,11 @@
-// What the author supplies when the program is built (see the NUMBRIO_AUTORE,
-// NUMBRIO_COPYRIGHT and NUMBRIO_EMAIL build settings).
+// What the author supplies when the program is built: the author window and
+// the program-information text show it, and the mail link writes to it.
 #pragma once
+
+#include "Settings.h"
 
 #include <QString>
 
-inline QString Nome_Autore() { return QStringLiteral(NUMBRIO_AUTORE); }
-inline QString Copyright() { return QStringLiteral(NUMBRIO_COPYRIGHT); }
-inline QString Indirizzo_Autore() { return QStringLiteral(NUMBRIO_EMAIL); }
+inline QString Nome_Autore() { return QString::fromUtf8(settings::Autore); }
+inline QString Copyright() { return QString::fromUtf8(settings::Copyright); }
+inline QString Indirizzo_Autore() { return QString::fromUtf8(settings::Email); }

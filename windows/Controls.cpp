@@ -1,52 +1,14 @@
 #include "Controls.h"
 
 #include <QAccessible>
-#include <QFile>
-#include <QFontDatabase>
+#include <QButtonGroup>
+#include <QDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QPainter>
+#include <QPainterPath>
 #include <QShortcutEvent>
-
-#include <cmath>
-
-void LoadFonts()
-{
-    // Wine ships a Tahoma that measures like the original, in a folder that
-    // fontconfig does not scan.
-    // Asked of the font list, not of a font: resolving a missing family would
-    // go through fontconfig's whole fallback search, a few milliseconds.
-    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
-        for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-            if (QFile::exists(QLatin1String(file)))
-                QFontDatabase::addApplicationFont(QLatin1String(file));
-        }
-    }
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
-}
-
-QFont Tahoma(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QFont WindowFont()
-{
-    return Tahoma(11);
-}
-
-QColor PureColor(int red, int green, int blue)
-{
-    return QColor(red, green, blue);
-}
-
-bool IsEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 // --- TButton ----------------------------------------------------------------
 
@@ -90,7 +52,12 @@ TRadioButton::TRadioButton(const QString &caption, const Bounds &bounds, QWidget
 {
     setGeometry(bounds.rect());
     setFocusPolicy(Qt::ClickFocus);
-    connect(this, &QAbstractButton::toggled, this, &TRadioButton::UpdateTabStops);
+}
+
+void TRadioButton::UpdateTabStops(const QList<QAbstractButton *> &group)
+{
+    for (QAbstractButton *button : group)
+        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TRadioButton::nextCheckState()
@@ -99,17 +66,11 @@ void TRadioButton::nextCheckState()
         QRadioButton::nextCheckState();
 }
 
-// Qt makes the focused button of a group its tab stop, selected or not.
 void TRadioButton::focusInEvent(QFocusEvent *event)
 {
     QRadioButton::focusInEvent(event);
-    UpdateTabStops();
-}
-
-void TRadioButton::UpdateTabStops()
-{
-    for (TRadioButton *button : parentWidget()->findChildren<TRadioButton *>(Qt::FindDirectChildrenOnly))
-        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    if (group())
+        UpdateTabStops(group()->buttons());
 }
 
 // --- labels -------------------------------------------------------------------
@@ -119,7 +80,6 @@ TLabel::TLabel(const QString &caption, QPoint place, const QFont &font, QWidget 
 {
     setTextFormat(Qt::PlainText);
     setFont(font);
-    setMargin(0);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Tahoma's ascent is its character height. Wine's Tahoma declares a
     // smaller one; the label makes up the difference above the text, so that
@@ -144,14 +104,12 @@ TLinkLabel::TLinkLabel(const QString &caption, QPoint place, const QFont &font, 
 void TLinkLabel::mousePressEvent(QMouseEvent *event)
 {
     pressed = event->button() == Qt::LeftButton;
-    event->accept();
 }
 
 void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool click = pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed = false;
-    event->accept();
     if (click)
         Click();
 }
@@ -162,20 +120,109 @@ void TLinkLabel::Click()
         Q_EMIT clicked();
 }
 
-// --- TImage -------------------------------------------------------------------
-
-TImage::TImage(const QImage &picture, QPoint place, QWidget *parent)
-    : QWidget(parent)
-    , picture(picture)
+QLabel *NewPicture(const QImage &picture, QPoint place, QWidget *parent)
 {
-    const qreal ratio = devicePixelRatioF();
-    setGeometry(QRect(place, QSize(std::lround(picture.width() / ratio), std::lround(picture.height() / ratio))));
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    auto *label = new QLabel(parent);
+    QPixmap pixmap = QPixmap::fromImage(picture);
+    pixmap.setDevicePixelRatio(label->devicePixelRatioF());
+    label->setPixmap(pixmap);
+    label->setGeometry(QRect(place, pixmap.deviceIndependentSize().toSize()));
+    return label;
 }
 
-void TImage::paintEvent(QPaintEvent *)
+// --- TOKButton ----------------------------------------------------------------
+
+namespace {
+
+constexpr int GlyphMargin = 2;
+constexpr int GlyphSize = 18;
+// A Windows edit box puts a tab stop every eight average characters.
+constexpr int CharactersPerTab = 8;
+
+// The green tick, drawn in an 18 x 18 box on whatever lies behind it.
+void DrawTick(QPainter &painter, const QRect &box)
 {
-    const qreal ratio = devicePixelRatioF();
-    QPainter painter(this);
-    painter.drawImage(QRectF(0, 0, picture.width() / ratio, picture.height() / ratio), picture);
+    QPainterPath tick;
+    tick.moveTo(3.5, 9.5);
+    tick.lineTo(7.0, 13.0);
+    tick.lineTo(14.5, 4.5);
+    tick.translate(box.topLeft());
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 100, 0), 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(tick);
+    painter.setPen(QPen(QColor(0, 176, 0), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(tick);
+    painter.restore();
+}
+
+} // namespace
+
+TOKButton::TOKButton(const Bounds &bounds, QDialog *window)
+    : TButton(QStringLiteral("OK"), bounds, window)
+{
+    QFont caption(QStringLiteral("MS Sans Serif"));
+    caption.setPixelSize(11);
+    caption.setBold(true);
+    setFont(caption);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    setPalette(palette);
+    // Enter that no control of the window takes for itself presses it.
+    setDefault(true);
+    OnClick(window, [window] { window->accept(); });
+}
+
+QRect TOKButton::GlyphRect() const
+{
+    return {GlyphMargin, (height() - GlyphSize) / 2, GlyphSize, GlyphSize};
+}
+
+QRect TOKButton::CaptionRect() const
+{
+    const int left = GlyphMargin + GlyphSize;
+    return {left, 0, width() - left, height()};
+}
+
+void TOKButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option); // the face and the focus frame
+
+    // As on Windows, the content moves one pixel down and right while the
+    // button is held down.
+    const QPoint shift = isDown() ? QPoint(1, 1) : QPoint();
+    DrawTick(painter, GlyphRect().translated(shift));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(CaptionRect().translated(shift), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+// --- TMemo --------------------------------------------------------------------
+
+TMemo::TMemo(const QStringList &lines, const Bounds &bounds, QWidget *parent)
+    : QPlainTextEdit(lines.join(u'\n'), parent)
+{
+    setGeometry(bounds.rect());
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+    setUndoRedoEnabled(false);
+    setReadOnly(true);
+    // Read-only, yet with a caret that the keys move and select with.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A screen reader names the text after its window.
+    setAccessibleName(parent->windowTitle());
+    setTabStopDistance(CharactersPerTab * fontMetrics().averageCharWidth());
+}
+
+void TMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (IsEnter(event) || event->key() == Qt::Key_Escape)
+        return;
+    QPlainTextEdit::keyPressEvent(event);
 }

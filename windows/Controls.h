@@ -1,26 +1,19 @@
-// The few controls the windows need beyond Qt's own: push buttons that
-// behave as on Windows, link labels, auto-sized labels and pictures.
+// The controls the windows need beyond Qt's own: push buttons that behave as
+// on Windows, option buttons of which only the selected one is a tab stop,
+// labels that size themselves, link labels, pictures at their own pixel size,
+// the information windows' OK button and read-only text box.
 #pragma once
 
-#include "Forms.h"
+#include "Basics.h"
 
-#include <QFont>
-#include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <functional>
 
-// Makes the fonts the windows name available where the system lacks them.
-void LoadFonts();
-
-// Tahoma at a character height in pixels (without the internal leading).
-QFont Tahoma(int pixels, bool bold = false);
-// The window font: Tahoma, 11 pixels.
-QFont WindowFont();
-
-QColor PureColor(int red, int green, int blue);
+class QDialog;
 
 // A push button that Enter presses while it has the focus, as Space does,
 // and whose mnemonic presses it at once without taking the focus.
@@ -38,19 +31,19 @@ protected:
     bool event(QEvent *event) override;
 };
 
-// An option button: of its group only the selected one is a tab stop, and a
-// window behind a modal one cannot select it.
+// An option button of a group in which only the selected button is a tab
+// stop, and which a window behind a modal one cannot select.
 class TRadioButton : public QRadioButton
 {
 public:
     TRadioButton(const QString &caption, const Bounds &bounds, QWidget *parent);
 
+    // Qt makes whichever button takes the focus its group's tab stop.
+    static void UpdateTabStops(const QList<QAbstractButton *> &group);
+
 protected:
     void nextCheckState() override;
     void focusInEvent(QFocusEvent *event) override;
-
-private:
-    void UpdateTabStops();
 };
 
 // A label that sizes itself to its one line of text.
@@ -83,21 +76,33 @@ private:
     bool pressed = false;
 };
 
-// A picture drawn at its own pixel size, whatever the display density; the
-// control takes the picture's size.
-class TImage : public QWidget
+// A picture shown at its own pixel size, whatever the display density; only
+// its place follows the window's scale.
+QLabel *NewPicture(const QImage &picture, QPoint place, QWidget *parent);
+
+// The OK button of an information window, with its check mark: it accepts
+// its window, and is the window's default button but not its cancel button.
+class TOKButton : public TButton
 {
 public:
-    TImage(const QImage &picture, QPoint place, QWidget *parent);
+    TOKButton(const Bounds &bounds, QDialog *window);
 
-    const QImage &Picture() const { return picture; }
+    // The place of the check mark: 2 pixels from the left edge, centred
+    // vertically; the caption is centred in the space to its right.
+    QRect GlyphRect() const;
+    QRect CaptionRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QImage picture;
 };
 
-// Whether Enter was pressed, the main key or the keypad's.
-bool IsEnter(const QKeyEvent *event);
+// A read-only text box that never wraps its lines: the learner can scroll,
+// move the caret, select and copy. Enter and Esc belong to it and do nothing.
+class TMemo : public QPlainTextEdit
+{
+public:
+    TMemo(const QStringList &lines, const Bounds &bounds, QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};

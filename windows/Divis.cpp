@@ -1,5 +1,7 @@
 #include "Divis.h"
 
+#include <QButtonGroup>
+
 using namespace numbrio;
 
 TForm7 *Form7 = nullptr;
@@ -20,45 +22,38 @@ const ExerciseLayout Layout{
 };
 
 struct BaseLayout {
+    TRadioButton *TForm7::*button;
     const char *name;
     const char *caption;
     Bounds bounds;
+    void (TForm7::*click)();
 };
 
 // In the order of Tabella_Basi: 2, 3, 5, 7.
 constexpr BaseLayout baseLayouts[] = {
-    {"RadioButton1", "Divisioni base 2", {16, 36, 113, 17}},
-    {"RadioButton2", "Divisioni base 3", {16, 72, 113, 17}},
-    {"RadioButton3", "Divisioni base 5", {144, 36, 113, 17}},
-    {"RadioButton4", "Divisioni base 7", {144, 72, 113, 17}},
+    {&TForm7::RadioButton1, "RadioButton1", "Divisioni base 2", {16, 36, 113, 17}, &TForm7::RadioButton1Click},
+    {&TForm7::RadioButton2, "RadioButton2", "Divisioni base 3", {16, 72, 113, 17}, &TForm7::RadioButton2Click},
+    {&TForm7::RadioButton3, "RadioButton3", "Divisioni base 5", {144, 36, 113, 17}, &TForm7::RadioButton3Click},
+    {&TForm7::RadioButton4, "RadioButton4", "Divisioni base 7", {144, 72, 113, 17}, &TForm7::RadioButton4Click},
 };
 
 } // namespace
 
 TForm7::TForm7(QWidget *owner)
     : TExerciseForm(Layout, owner)
+    , Bases(new QButtonGroup(this))
 {
-    std::array<TRadioButton *, 4> bases;
-    for (std::size_t i = 0; i < bases.size(); ++i) {
-        bases[i] = new TRadioButton(QString::fromUtf8(baseLayouts[i].caption), baseLayouts[i].bounds, GroupBox1);
-        bases[i]->setObjectName(QLatin1String(baseLayouts[i].name));
+    for (int id = 0; const BaseLayout &base : baseLayouts) {
+        auto *button = new TRadioButton(QString::fromUtf8(base.caption), base.bounds, GroupBox1);
+        button->setObjectName(QLatin1String(base.name));
+        Bases->addButton(button, id++);
+        this->*base.button = button;
     }
-    RadioButton1 = bases[0];
-    RadioButton2 = bases[1];
-    RadioButton3 = bases[2];
-    RadioButton4 = bases[3];
-
-    // A base's click handler runs when it becomes selected, however that happens.
-    const auto onSelected = [this](TRadioButton *base, void (TForm7::*handler)()) {
-        connect(base, &QRadioButton::toggled, this, [this, handler](bool checked) {
-            if (checked)
-                (this->*handler)();
-        });
-    };
-    onSelected(RadioButton1, &TForm7::RadioButton1Click);
-    onSelected(RadioButton2, &TForm7::RadioButton2Click);
-    onSelected(RadioButton3, &TForm7::RadioButton3Click);
-    onSelected(RadioButton4, &TForm7::RadioButton4Click);
+    connect(Bases, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        TRadioButton::UpdateTabStops(Bases->buttons());
+        if (checked)
+            (this->*baseLayouts[id].click)();
+    });
 
     setTabOrder(RadioButton1, RadioButton3);
     setTabOrder(RadioButton3, RadioButton2);
@@ -68,16 +63,26 @@ TForm7::TForm7(QWidget *owner)
     setTabOrder(Edit3, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Edit2);
-}
 
-std::array<TRadioButton *, 4> TForm7::Bases() const
-{
-    return {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+    FormCreate();
 }
 
 void TForm7::FormCreate()
 {
     Inizializza_Generatore();
+}
+
+void TForm7::Start()
+{
+    Inizializza_Generatore();
+    Bases->setExclusive(false);
+    for (QAbstractButton *base : Bases->buttons())
+        base->setChecked(false);
+    Bases->setExclusive(true);
+    Image1->hide();
+    Image2->hide();
+    Edit1->clear();
+    Edit2->clear();
 }
 
 void TForm7::FormActivate()
@@ -86,30 +91,21 @@ void TForm7::FormActivate()
         RadioButton1->setChecked(true);
 }
 
-void TForm7::DeselectBases()
-{
-    for (TRadioButton *base : Bases()) {
-        base->setAutoExclusive(false);
-        base->setChecked(false);
-        base->setAutoExclusive(true);
-    }
-}
+void TForm7::RadioButton1Click() { BaseSelected(0); }
+void TForm7::RadioButton2Click() { BaseSelected(1); }
+void TForm7::RadioButton3Click() { BaseSelected(2); }
+void TForm7::RadioButton4Click() { BaseSelected(3); }
 
-void TForm7::RadioButton1Click() { BaseSelected(Tabella_Basi[0].tabellina); }
-void TForm7::RadioButton2Click() { BaseSelected(Tabella_Basi[1].tabellina); }
-void TForm7::RadioButton3Click() { BaseSelected(Tabella_Basi[2].tabellina); }
-void TForm7::RadioButton4Click() { BaseSelected(Tabella_Basi[3].tabellina); }
-
-void TForm7::BaseSelected(std::int32_t tabellina)
+void TForm7::BaseSelected(std::size_t row)
 {
-    ShowExercise(Primo_Esercizio(Operazione::Divisione, tabellina));
+    ShowExercise(Primo_Esercizio(Operazione::Divisione, Tabella_Basi[row].tabellina));
     Edit3->setFocus();
     // An arrow key selects the next base and then gives that base the focus;
     // the answer box takes it back once the key has been handled.
     QMetaObject::invokeMethod(
         Edit3,
         [this] {
-            if (isVisible() && focusWidget() != Edit3 && qobject_cast<QRadioButton *>(focusWidget()))
+            if (isVisible() && qobject_cast<QRadioButton *>(focusWidget()))
                 Edit3->setFocus();
         },
         Qt::QueuedConnection);
@@ -117,11 +113,6 @@ void TForm7::BaseSelected(std::int32_t tabellina)
 
 void TForm7::NextExercise()
 {
-    const auto bases = Bases();
-    for (std::size_t i = 0; i < bases.size(); ++i) {
-        if (bases[i]->isChecked()) {
-            ShowExercise(Prossimo_Esercizio(Operazione::Divisione, Tabella_Basi[i].tabellina));
-            return;
-        }
-    }
+    if (const int row = Bases->checkedId(); row >= 0)
+        ShowExercise(Prossimo_Esercizio(Operazione::Divisione, Tabella_Basi[std::size_t(row)].tabellina));
 }

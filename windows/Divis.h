@@ -4,7 +4,7 @@
 
 #include "Exercise.h"
 
-#include <array>
+class QButtonGroup;
 
 class TForm7 : public TExerciseForm
 {
@@ -15,23 +15,25 @@ public:
     TRadioButton *RadioButton2;
     TRadioButton *RadioButton3;
     TRadioButton *RadioButton4;
+    QButtonGroup *Bases; // in the order of Tabella_Basi: 2, 3, 5, 7
 
-    void FormCreate() override;
+    // Deselects every base and empties the operands; activation then
+    // selects base 2 with 100 : 2.
+    void Start() override;
+
+    void FormCreate();
     void FormActivate() override;
+    // A base's click handler runs when it becomes selected, however that happens.
     void RadioButton1Click();
     void RadioButton2Click();
     void RadioButton3Click();
     void RadioButton4Click();
 
-    // Deselects every base without firing any click handler.
-    void DeselectBases();
-
 protected:
     void NextExercise() override;
 
 private:
-    void BaseSelected(std::int32_t tabellina);
-    std::array<TRadioButton *, 4> Bases() const;
+    void BaseSelected(std::size_t row);
 };
 
 extern TForm7 *Form7;

@@ -20,7 +20,7 @@ constexpr Bounds CalculateBounds{330, 216, 75, 25};
 constexpr int CloseLeft = 330;
 constexpr QSize ButtonSize{75, 25};
 constexpr int NumberHeight = 32;
-const QColor Green = PureColor(0, 128, 0);
+const QColor Green(0, 128, 0);
 
 QLineEdit *NumberBox(const Bounds &bounds, bool readOnly, QWidget *parent)
 {
@@ -55,9 +55,9 @@ TExerciseForm::TExerciseForm(const ExerciseLayout &layout, QWidget *owner)
     green.setColor(QPalette::Window, Green);
     GroupBox1->setPalette(green);
 
-    Image2 = new TImage(SadFace(), FacePlace, GroupBox1);
+    Image2 = NewPicture(SadFace(), FacePlace, GroupBox1);
     Image2->setAccessibleName(QStringLiteral("faccina triste"));
-    Image1 = new TImage(SmilingFace(), FacePlace, GroupBox1);
+    Image1 = NewPicture(SmilingFace(), FacePlace, GroupBox1);
     Image1->setAccessibleName(QStringLiteral("faccina sorridente"));
     const std::string_view sign = Descrivi(layout.operazione).segno;
     Label1 = new TLabel(QString::fromUtf8(sign.data(), sign.size()), layout.operatorPlace,
@@ -96,6 +96,14 @@ TExerciseForm::TExerciseForm(const ExerciseLayout &layout, QWidget *owner)
     Button2->OnClick(this, [this] { Button2Click(); });
 }
 
+void TExerciseForm::Start()
+{
+    Inizializza_Generatore();
+    Image1->hide();
+    Image2->hide();
+    ShowExercise(Primo_Esercizio(layout.operazione));
+}
+
 void TExerciseForm::ShowExercise(const Esercizio &next)
 {
     exercise = next;
@@ -119,7 +127,7 @@ void TExerciseForm::NextExercise()
 void TExerciseForm::Button1Click()
 {
     const Esito esito = Valuta_Risposta(exercise, Edit3->text().toStdString());
-    TImage *face = esito == Esito::Giusto ? Image1 : Image2;
+    QLabel *face = esito == Esito::Giusto ? Image1 : Image2;
     face->show();
     ShowMessage(QString::fromUtf8(Messaggio_Esito(esito).data(), Messaggio_Esito(esito).size()));
     // No repaint comes between these: the next exercise appears with an

@@ -28,6 +28,9 @@ class TExerciseForm : public TForm
 public:
     TExerciseForm(const ExerciseLayout &layout, QWidget *owner);
 
+    // Sets the drill up for an opening from the main window.
+    virtual void Start();
+
     numbrio::Operazione Operazione() const { return layout.operazione; }
     const numbrio::Esercizio &Exercise() const { return exercise; }
     void ShowExercise(const numbrio::Esercizio &next);
@@ -35,8 +38,8 @@ public:
     QString Spoken() const;
 
     QFrame *GroupBox1; // a caption-less group box: an etched frame filled with green
-    TImage *Image2;
-    TImage *Image1;
+    QLabel *Image2;
+    QLabel *Image1;
     TLabel *Label1;
     TLabel *Label2;
     QLineEdit *Edit1;

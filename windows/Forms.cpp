@@ -1,15 +1,12 @@
 #include "Forms.h"
 
 #include "Accessibility.h"
-#include "Controls.h"
 #include "Pictures.h"
-#include "Style.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -31,73 +28,45 @@ namespace {
 
 MessageBoxHandler messageBoxHandler;
 
-// The letter after '&' in a caption, upper-cased; null when there is none.
-QChar Mnemonic(const QString &caption)
-{
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != u'&')
-            continue;
-        if (caption[i + 1] != u'&')
-            return caption[i + 1].toUpper();
-        ++i;
-    }
-    return {};
-}
-
 // The message box stands in the middle of the screen of the window that was
 // active when it opened, not over that window.
 class CenteredMessageBox : public QMessageBox
 {
 public:
-    using QMessageBox::QMessageBox;
+    CenteredMessageBox(Icon icon, const QString &text)
+        : QMessageBox(icon, Application ? Application->Title : QString(), text, Ok, Owner())
+    {
+    }
 
 protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
-        const QWidget *owner = parentWidget();
-        const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
         QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter((parentWidget() ? parentWidget()->screen() : screen())->availableGeometry().center());
         move(frame.topLeft());
     }
+
+private:
+    static QWidget *Owner()
+    {
+        if (QWidget *active = QApplication::activeWindow())
+            return active;
+        return Application ? Application->MainForm : nullptr;
+    }
 };
-
-QWidget *MessageOwner()
-{
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    return Application ? Application->MainForm : nullptr;
-}
-
-QString Title()
-{
-    return Application ? Application->Title : QString();
-}
-
-void ShowError(const QString &text)
-{
-    CenteredMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok, MessageOwner());
-    box.exec();
-}
 
 } // namespace
 
 // --- TForm ------------------------------------------------------------------
 
-namespace {
-constexpr Qt::WindowFlags TitleBarCloseOnly =
-    Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-}
-
 TForm::TForm(QWidget *owner)
-    : QDialog(owner, (owner ? Qt::Dialog : Qt::Window) | TitleBarCloseOnly)
+    : QDialog(owner, (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowIcon(ProgramIcon());
     setFont(WindowFont());
 }
-
-TForm::~TForm() = default;
 
 void TForm::SetClientSize(QSize size, bool resizable)
 {
@@ -127,24 +96,6 @@ TModalResult TForm::ShowModal()
     return shown == mrNone ? mrCancel : TModalResult(shown);
 }
 
-void TForm::Close()
-{
-    close();
-}
-
-void TForm::SetModalResult(TModalResult modalResult)
-{
-    if (modalResult == mrNone)
-        setResult(mrNone);
-    else
-        done(modalResult);
-}
-
-void TForm::reject()
-{
-    done(mrCancel);
-}
-
 void TForm::setVisible(bool visible)
 {
     // QDialog gives the focus back as a Tab press would, on which a line edit
@@ -157,7 +108,7 @@ void TForm::setVisible(bool visible)
         edit->setCursorPosition(caret);
     // Showing a form makes it active and runs its activation hook at once,
     // before any input reaches it, whether or not a window manager follows.
-    if (visible && isVisible() && isModal()) {
+    if (visible && IsModal()) {
         raise();
         activateWindow();
         Activated();
@@ -174,17 +125,10 @@ void TForm::Activated()
 
 bool TForm::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::WindowActivate:
+    if (event->type() == QEvent::WindowActivate)
         Activated();
-        break;
-    case QEvent::WindowDeactivate:
-    case QEvent::Hide:
+    else if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide)
         active = false;
-        break;
-    default:
-        break;
-    }
     return QDialog::event(event);
 }
 
@@ -204,7 +148,6 @@ void TForm::hideEvent(QHideEvent *event)
 void TForm::closeEvent(QCloseEvent *event)
 {
     if (Application && this == Application->MainForm) {
-        event->accept();
         Application->Terminate();
         return;
     }
@@ -214,17 +157,16 @@ void TForm::closeEvent(QCloseEvent *event)
 void TForm::keyPressEvent(QKeyEvent *event)
 {
     // Esc closes nothing: no window has a cancel button.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
+    if (event->matches(QKeySequence::Cancel))
         return;
-    }
     // As on Windows, a letter typed while a button has the focus presses the
-    // button whose mnemonic it is; edit boxes keep their letters for themselves.
+    // button whose mnemonic it is (Qt knows only Alt+letter); edit boxes keep
+    // their letters for themselves.
     const auto modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     if (qobject_cast<QAbstractButton *>(focusWidget()) && modifiers == Qt::NoModifier && !event->text().isEmpty()) {
-        const QChar letter = event->text().front().toUpper();
+        const QKeySequence mnemonic(QKeyCombination(Qt::AltModifier, Qt::Key(event->text().front().toUpper().unicode())));
         for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
-            if (button->isVisible() && button->isEnabled() && Mnemonic(button->text()) == letter) {
+            if (button->isVisible() && button->isEnabled() && button->shortcut() == mnemonic) {
                 button->click();
                 return;
             }
@@ -234,12 +176,6 @@ void TForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool TakesInput(const QWidget *control)
-{
-    const QWidget *modal = QApplication::activeModalWidget();
-    return !modal || modal == control->window();
-}
-
 // --- TApplication -----------------------------------------------------------
 
 namespace {
@@ -247,13 +183,13 @@ namespace {
 int firstArgumentOnly = 1;
 
 #ifdef Q_OS_UNIX
-// The write end of the pipe through which a signal reaches the event loop.
-int signalPipe = -1;
+// The write end of the socket pair through which a signal reaches the event loop.
+int signalSocket = -1;
 
 void OnSignal(int)
 {
     const char byte = 0;
-    [[maybe_unused]] const auto written = ::write(signalPipe, &byte, 1);
+    [[maybe_unused]] const auto written = ::write(signalSocket, &byte, 1);
 }
 #endif
 
@@ -281,21 +217,19 @@ TApplication::TApplication(int &, char **argv)
 
 TApplication::~TApplication()
 {
-    // The windows in front first, the main window last.
-    while (!forms.empty())
-        forms.pop_back();
+    delete MainForm; // and with it its dialogs
     Application = nullptr;
 }
 
 // The end of the session (SIGTERM, SIGHUP) or Ctrl+C ends the program as
-// Terminate does, with status 0.
+// Terminate does, with status 0. Qt has no portable way to watch signals.
 void TApplication::EndOnSignals()
 {
 #ifdef Q_OS_UNIX
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return;
-    signalPipe = ends[1];
+    signalSocket = ends[1];
     auto *notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this, end = ends[0]] {
         char byte;
@@ -311,21 +245,11 @@ void TApplication::EndOnSignals()
 #endif
 }
 
-void TApplication::Adopt(TForm *form)
-{
-    forms.emplace_back(form);
-    if (!MainForm) {
-        MainForm = form;
-        form->winId(); // the main window's native window is made at once
-    }
-}
-
 QList<TForm *> TApplication::Forms() const
 {
-    QList<TForm *> list;
-    for (const auto &form : forms)
-        list.append(form.get());
-    return list;
+    if (!MainForm)
+        return {};
+    return QList<TForm *>{MainForm} + MainForm->findChildren<TForm *>(Qt::FindDirectChildrenOnly);
 }
 
 int TApplication::Run()
@@ -349,7 +273,6 @@ bool TApplication::event(QEvent *event)
     // The window system or the session manager asks the program to quit:
     // it ends at once, without asking its windows, which a modal one would refuse.
     if (event->type() == QEvent::Quit) {
-        event->accept();
         Terminate();
         return true;
     }
@@ -361,9 +284,9 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
-        ShowError(QString::fromLocal8Bit(error.what()));
+        CenteredMessageBox(QMessageBox::Critical, QString::fromLocal8Bit(error.what())).exec();
     } catch (...) {
-        ShowError(QStringLiteral("Errore imprevisto"));
+        CenteredMessageBox(QMessageBox::Critical, QStringLiteral("Errore imprevisto")).exec();
     }
     return false;
 }
@@ -381,18 +304,16 @@ void ShowMessage(const QString &text)
         messageBoxHandler(text);
         return;
     }
-    CenteredMessageBox box(QMessageBox::NoIcon, Title(), text, QMessageBox::Ok, MessageOwner());
+    CenteredMessageBox box(QMessageBox::NoIcon, text);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setIcon({});
-    if (auto *buttons = box.findChild<QDialogButtonBox *>())
-        buttons->setCenterButtons(true);
+    box.findChild<QDialogButtonBox *>()->setCenterButtons(true);
     // Wide enough for the whole caption, however short the message.
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
-        const int caption = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
-        grid->addItem(new QSpacerItem(caption, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
-    }
+    auto *grid = static_cast<QGridLayout *>(box.layout());
+    const int caption = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+    grid->addItem(new QSpacerItem(caption, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
     box.exec();
 }

@@ -3,49 +3,48 @@
 // loop, the long-lived form with its modal showing, and the message box.
 //
 // The main window is a plain top-level window; every other window is a
-// dialog of it, so the desktop lists one entry for the program and minimises
-// and restores its windows together.
+// dialog of it and its Qt child, so the desktop lists one entry for the
+// program, minimises and restores its windows together, and the main window
+// takes its dialogs with it when it goes.
 #pragma once
+
+#include "Basics.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QList>
-#include <QRect>
-#include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
-#include <vector>
 
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+enum TModalResult { mrNone = QDialog::Rejected, mrOk = QDialog::Accepted, mrCancel = 2 };
 
 // A window that is built once at start-up and lives until the program ends.
 // Closing it only hides it, unless it is the main window.
 class TForm : public QDialog
 {
+    Q_OBJECT
+
 public:
     // Without an owner the form is the main window.
     explicit TForm(QWidget *owner = nullptr);
-    ~TForm() override;
 
     // Shows the form modally and returns once it has been closed; the form
     // is then hidden again with everything it held, its place included.
     TModalResult ShowModal();
     // Ends the modal showing, or the program for the main window.
-    void Close();
+    void Close() { close(); }
 
     TModalResult ModalResult() const { return TModalResult(result()); }
-    void SetModalResult(TModalResult modalResult);
+    void SetModalResult(TModalResult modalResult) { done(modalResult); }
     // Shown modally and not yet closed.
     bool IsModal() const { return isVisible() && isModal(); }
 
-    virtual void FormCreate() {}
-
     // Closing a modal form ends its showing with mrCancel.
-    void reject() override;
+    void reject() override { done(mrCancel); }
 
 protected:
+    // Runs each time the form becomes the active window.
     virtual void FormActivate() {}
 
     // The client area at 96 dpi; a fixed frame cannot be resized.
@@ -65,11 +64,6 @@ private:
     bool active = false;
 };
 
-// Whether a control takes input now: no modal window stands above its own.
-// A screen reader can press a control of a window that a modal window
-// covers; that press must do what a click there does, nothing.
-bool TakesInput(const QWidget *control);
-
 class TApplication : public QApplication
 {
 public:
@@ -79,14 +73,16 @@ public:
     QString Title;
     TForm *MainForm = nullptr;
 
-    // Builds a window, hidden, and runs its creation hook at once. The first
-    // window built is the main window; the others are its dialogs.
+    // Builds a window, hidden. The first window built is the main window;
+    // the others are its dialogs.
     template <class T>
     void CreateForm(T *&form)
     {
         form = new T(MainForm);
-        Adopt(form);
-        form->FormCreate();
+        if (!MainForm) {
+            MainForm = form;
+            form->winId(); // the main window's native window is made at once
+        }
     }
 
     // The windows in the order they were built.
@@ -105,10 +101,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void Adopt(TForm *form);
     void EndOnSignals();
 
-    std::vector<std::unique_ptr<TForm>> forms;
     bool terminated = false;
 };
 
@@ -121,9 +115,3 @@ void ShowMessage(const QString &text);
 // Tests replace the message box with their own; an empty function restores it.
 using MessageBoxHandler = std::function<void(const QString &text)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
-
-// Sizes and places in pixels at 96 dpi, as a window's layout gives them.
-struct Bounds {
-    int left, top, width, height;
-    constexpr QRect rect() const { return {left, top, width, height}; }
-};

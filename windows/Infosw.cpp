@@ -60,7 +60,3 @@ TFrmInfoSw::TFrmInfoSw(QWidget *owner)
 
     setTabOrder(Memo1, OKButton);
 }
-
-void TFrmInfoSw::FormCreate()
-{
-}

@@ -4,7 +4,6 @@
 
 #include "Controls.h"
 #include "Forms.h"
-#include "InfoWindows.h"
 
 class TFrmInfoSw : public TForm
 {
@@ -14,8 +13,6 @@ public:
     TLabel *Label1;
     TMemo *Memo1;
     TOKButton *OKButton;
-
-    void FormCreate() override;
 };
 
 extern TFrmInfoSw *FrmInfoSw;

@@ -13,8 +13,6 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-using namespace numbrio;
-
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -107,7 +105,7 @@ TForm1::TForm1(QWidget *owner)
     frame->setSizeConstraint(QLayout::SetFixedSize);
     frame->activate();
 
-    Image1 = new TImage(MainPicture(), PicturePlace, Client);
+    Image1 = NewPicture(MainPicture(), PicturePlace, Client);
     Image1->setObjectName(QStringLiteral("Image1"));
 
     const QFont font = LinkFont();
@@ -115,7 +113,7 @@ TForm1::TForm1(QWidget *owner)
         auto *label = new TLinkLabel(QString::fromUtf8(link.caption), link.place, font, Client);
         label->setObjectName(QLatin1String(link.name));
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, PureColor(0, 0, 255));
+        palette.setColor(QPalette::WindowText, Qt::blue);
         label->setPalette(palette);
         label->setAutoFillBackground(true);
         connect(label, &TLinkLabel::clicked, this, link.click);
@@ -140,10 +138,7 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 void TForm1::OpenDrill(TExerciseForm *drill)
 {
-    Inizializza_Generatore();
-    drill->Image1->hide();
-    drill->Image2->hide();
-    drill->ShowExercise(Primo_Esercizio(drill->Operazione()));
+    drill->Start();
     drill->ShowModal();
 }
 
@@ -164,14 +159,7 @@ void TForm1::Label3Click()
 
 void TForm1::Label5Click()
 {
-    Inizializza_Generatore();
-    Form7->DeselectBases();
-    Form7->Image1->hide();
-    Form7->Image2->hide();
-    Form7->Edit1->clear();
-    Form7->Edit2->clear();
-    // Showing it activates it, and activation selects base 2 with 100 : 2.
-    Form7->ShowModal();
+    OpenDrill(Form7);
 }
 
 void TForm1::Label4Click()

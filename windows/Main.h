@@ -24,7 +24,7 @@ public:
     QAction *Guida1;
 
     QWidget *Client; // the 630 x 424 area below the menu bar
-    TImage *Image1;
+    QLabel *Image1;
     TLinkLabel *Label1;
     TLinkLabel *Label2;
     TLinkLabel *Label3;

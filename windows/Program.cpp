@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "Infosw.h"
 #include "Main.h"
+#include "Settings.h"
 #include "Molt.h"
 #include "Sott.h"
 #include "Unit2.h"
@@ -15,7 +16,7 @@ void CreateWindowSet()
     Application->Title = QStringLiteral("Applicazioni matematiche");
     // The desktop shows the program under its desktop entry's name, which is
     // the application's title.
-    QGuiApplication::setDesktopFileName(QStringLiteral(NUMBRIO_APP_ID));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(settings::AppId));
     Application->CreateForm(Form1);
     Application->CreateForm(Form3);
     Application->CreateForm(Form4);

@@ -4,7 +4,6 @@
 
 #include "Controls.h"
 #include "Forms.h"
-#include "InfoWindows.h"
 
 #include <QFrame>
 

@@ -1,8 +1,8 @@
 // The help window: the help text in a read-only box, and OK.
 #pragma once
 
+#include "Controls.h"
 #include "Forms.h"
-#include "InfoWindows.h"
 
 class TForm8 : public TForm
 {

@@ -1,0 +1,41 @@
+// What every control and window stands on: the fonts the windows name, sizes
+// at 96 dpi, the program's style, and whether a control takes input now.
+#pragma once
+
+#include <QFont>
+#include <QProxyStyle>
+#include <QRect>
+
+class QKeyEvent;
+
+// Makes the fonts the windows name available where the system lacks them.
+void LoadFonts();
+
+// Tahoma at a character height in pixels (without the internal leading).
+QFont Tahoma(int pixels, bool bold = false);
+// The window font: Tahoma, 11 pixels.
+QFont WindowFont();
+
+// Sizes and places in pixels at 96 dpi, as a window's layout gives them.
+struct Bounds {
+    int left, top, width, height;
+    constexpr QRect rect() const { return {left, top, width, height}; }
+};
+
+// Whether a control takes input now: no modal window stands above its own.
+// A screen reader can press a control of a window that a modal window
+// covers; that press must do what a click there does, nothing.
+bool TakesInput(const QWidget *control);
+
+// Whether Enter was pressed, the main key or the keypad's.
+bool IsEnter(const QKeyEvent *event);
+
+// The platform's own style, less the icon of the menu bar's extension button:
+// the main window's menu bar is always wide enough for its menus, and looking
+// that icon up would load every image plugin at start-up.
+class TStyle : public QProxyStyle
+{
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override;
+};
