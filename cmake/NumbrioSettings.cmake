@@ -26,3 +26,13 @@ function(numbrio_settings_header folder)
     endforeach()
     configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Settings.h.in" "${folder}/Settings.h" @ONLY)
 endfunction()
+
+# Writes the resource script (the icon and the version information) to file.
+function(numbrio_resource_script file icon)
+    numbrio_rc_string(NUMBRIO_RC_AUTORE "${NUMBRIO_AUTORE}")
+    numbrio_rc_string(NUMBRIO_RC_COPYRIGHT "${NUMBRIO_COPYRIGHT}")
+    set(NUMBRIO_RC_ICON "${icon}")
+    set(NUMBRIO_RC_VERSION_COMMAS
+        "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},${PROJECT_VERSION_TWEAK}")
+    configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../resources/Numbrio.rc.in" "${file}" @ONLY)
+endfunction()

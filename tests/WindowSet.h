@@ -51,6 +51,23 @@ inline TModalResult WhileModal(TForm *form, const std::function<void()> &open, c
     return form->ModalResult();
 }
 
+// Opens form, makes it the active window and runs body while it is shown
+// modally; closes it if body left it open.
+inline TModalResult WhileOpen(TForm *form, const std::function<void()> &open, const std::function<void()> &body)
+{
+    return WhileModal(form, open, [&] {
+        QVERIFY(Activate(form));
+        body();
+    });
+}
+
+// The windows in the order they were built: the main window, then its dialogs.
+inline QList<TForm *> Forms()
+{
+    return QList<TForm *>{Application->MainForm}
+           + Application->MainForm->findChildren<TForm *>(Qt::FindDirectChildrenOnly);
+}
+
 // Records the messages shown instead of opening the real box.
 struct MessageRecorder {
     QStringList texts;

@@ -182,8 +182,7 @@ void TestAccessibility::linkActionClicksAfterReturning()
 // whichever way they are pressed.
 void TestAccessibility::actionsBehindAModalWindowDoNothing()
 {
-    WhileModal(Form2, [] { Form1->Label1Click(); }, [] {
-        QVERIFY(Activate(Form2));
+    WhileOpen(Form2, [] { Form1->Label1Click(); }, [] {
         StackWatch watch(Form2);
         Accessible(Form1->Label3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         Form1->Guida1->trigger();
@@ -199,8 +198,7 @@ void TestAccessibility::actionsBehindAModalWindowDoNothing()
 void TestAccessibility::calcolaPressedUnderTheMessageBoxJudgesNothing()
 {
     int boxes = 0;
-    WhileModal(Form7, [] { Form1->Label5Click(); }, [&] {
-        QVERIFY(Activate(Form7));
+    WhileOpen(Form7, [] { Form1->Label5Click(); }, [&] {
         Form7->Edit3->setText(QStringLiteral("50"));
         QString dividendUnderTheBox;
         QTimer::singleShot(0, Form7, [&] {

@@ -225,8 +225,7 @@ void TestDrills::answerRoad()
     QFETCH(QString, message);
     TExerciseForm *form = Drill(drill);
 
-    WhileModal(form, [form] { Open(form); }, [&] {
-        QVERIFY(Activate(form));
+    WhileOpen(form, [form] { Open(form); }, [&] {
         form->Edit3->setFocus();
         QVERIFY(!form->Image1->isVisible() && !form->Image2->isVisible());
         QVERIFY(Plausible(form));
@@ -261,8 +260,7 @@ void TestDrills::answerRoad()
 
 void TestDrills::enterIsJudgedOnceAndSwallowed()
 {
-    WhileModal(Form2, [] { Open(Form2); }, [] {
-        QVERIFY(Activate(Form2));
+    WhileOpen(Form2, [] { Open(Form2); }, [] {
         Form2->Edit3->setFocus();
         MessageRecorder recorder;
         QString answerWhileShown = QStringLiteral("unset");
@@ -298,8 +296,7 @@ void TestDrills::keysThatDoNothing()
     QFETCH(QString, control);
     QFETCH(int, key);
     for (TExerciseForm *drill : {static_cast<TExerciseForm *>(Form3), static_cast<TExerciseForm *>(Form7)}) {
-        WhileModal(drill, [drill] { Open(drill); }, [&] {
-            QVERIFY(Activate(drill));
+        WhileOpen(drill, [drill] { Open(drill); }, [&] {
             drill->findChild<QWidget *>(control)->setFocus();
             const QString exercise = drill->Edit1->text() + u'|' + drill->Edit2->text();
             MessageRecorder recorder;
@@ -332,8 +329,7 @@ void TestDrills::tabOrder()
     QFETCH(QString, base);
     QFETCH(QStringList, cycle);
     TExerciseForm *form = Drill(drill);
-    WhileModal(form, [form] { Open(form); }, [&] {
-        QVERIFY(Activate(form));
+    WhileOpen(form, [form] { Open(form); }, [&] {
         if (!base.isEmpty())
             Click(form->findChild<QWidget *>(base));
         form->Edit3->setFocus();
@@ -347,27 +343,23 @@ void TestDrills::tabOrder()
 void TestDrills::focusAcrossOpenings()
 {
     // A mouse click on Chiudi gives it the focus before it closes the window.
-    WhileModal(Form4, [] { Open(Form4); }, [] {
-        QVERIFY(Activate(Form4));
+    WhileOpen(Form4, [] { Open(Form4); }, [] {
         QCOMPARE(QApplication::focusWidget(), Form4->Edit3);
         Click(Form4->Button2);
     });
-    WhileModal(Form4, [] { Open(Form4); }, [] {
-        QVERIFY(Activate(Form4));
+    WhileOpen(Form4, [] { Open(Form4); }, [] {
         QCOMPARE(QApplication::focusWidget(), Form4->Button2);
         Form4->Edit3->setFocus();
         QTest::keyClicks(Form4->Edit3, QStringLiteral("1"));
         Form4->windowHandle()->close();
     });
-    WhileModal(Form4, [] { Open(Form4); }, [] {
-        QVERIFY(Activate(Form4));
+    WhileOpen(Form4, [] { Open(Form4); }, [] {
         QCOMPARE(QApplication::focusWidget(), Form4->Edit3);
         // Alt+D presses Chiudi without taking the focus from the answer box.
         Press(Form4, Qt::Key_D, Qt::AltModifier);
         QVERIFY(!Form4->IsModal());
     });
-    WhileModal(Form4, [] { Open(Form4); }, [] {
-        QVERIFY(Activate(Form4));
+    WhileOpen(Form4, [] { Open(Form4); }, [] {
         QCOMPARE(QApplication::focusWidget(), Form4->Edit3);
     });
     Form4->Edit3->clear();
@@ -376,16 +368,14 @@ void TestDrills::focusAcrossOpenings()
 void TestDrills::answerKeptNoFaceAtOpening()
 {
     QString firstExercise;
-    WhileModal(Form3, [] { Open(Form3); }, [&] {
-        QVERIFY(Activate(Form3));
+    WhileOpen(Form3, [] { Open(Form3); }, [&] {
         Form3->Edit3->setFocus();
         QTest::keyClicks(Form3->Edit3, QStringLiteral("12"));
         // Both faces are marked visible again; the next opening hides them.
         Form3->Image1->show();
         Form3->Image2->show();
     });
-    WhileModal(Form3, [] { Open(Form3); }, [&] {
-        QVERIFY(Activate(Form3));
+    WhileOpen(Form3, [] { Open(Form3); }, [&] {
         QCOMPARE(Form3->Edit3->text(), QStringLiteral("12"));
         QVERIFY(!Form3->Image1->isVisible() && !Form3->Image2->isVisible());
         QVERIFY(Plausible(Form3));
@@ -395,8 +385,7 @@ void TestDrills::answerKeptNoFaceAtOpening()
 
 void TestDrills::divisionOpensAtBaseTwo()
 {
-    WhileModal(Form7, [] { Open(Form7); }, [] {
-        QVERIFY(Activate(Form7));
+    WhileOpen(Form7, [] { Open(Form7); }, [] {
         QVERIFY(Form7->RadioButton1->isChecked());
         QCOMPARE(Form7->Edit1->text(), QStringLiteral("100"));
         QCOMPARE(Form7->Edit2->text(), QStringLiteral("2"));
@@ -405,8 +394,7 @@ void TestDrills::divisionOpensAtBaseTwo()
         QVERIFY(Form7->RadioButton3->isChecked());
     });
     QVERIFY(Form7->RadioButton3->isChecked());
-    WhileModal(Form7, [] { Open(Form7); }, [] {
-        QVERIFY(Activate(Form7));
+    WhileOpen(Form7, [] { Open(Form7); }, [] {
         QVERIFY(Form7->RadioButton1->isChecked());
         QVERIFY(!Form7->RadioButton3->isChecked());
         QCOMPARE(Form7->Edit1->text(), QStringLiteral("100"));
@@ -433,8 +421,7 @@ void TestDrills::divisionBases()
     QFETCH(int, tabellina);
     QFETCH(QString, start);
     auto *radio = Form7->findChild<QRadioButton *>(base);
-    WhileModal(Form7, [] { Open(Form7); }, [&] {
-        QVERIFY(Activate(Form7));
+    WhileOpen(Form7, [] { Open(Form7); }, [&] {
         Click(Form7->RadioButton4 == radio ? Form7->RadioButton3 : Form7->RadioButton4); // from another base
         MessageRecorder recorder;
         Form7->Edit3->clear();
@@ -461,8 +448,7 @@ void TestDrills::divisionBases()
 
 void TestDrills::clickOnSelectedBaseChangesNothing()
 {
-    WhileModal(Form7, [] { Open(Form7); }, [] {
-        QVERIFY(Activate(Form7));
+    WhileOpen(Form7, [] { Open(Form7); }, [] {
         Click(Form7->RadioButton4);
         MessageRecorder recorder;
         Press(Form7, Qt::Key_Return); // a wrong answer moves past 70 : 7
@@ -490,8 +476,7 @@ void TestDrills::baseChosenByArrowKey()
     QFETCH(Qt::Key, key);
     QFETCH(QString, start);
     QFETCH(QString, answer);
-    WhileModal(Form7, [] { Open(Form7); }, [&] {
-        QVERIFY(Activate(Form7));
+    WhileOpen(Form7, [] { Open(Form7); }, [&] {
         MessageRecorder recorder;
         Form7->Edit3->clear();
         QTest::keyClicks(Form7->Edit3, answer);
@@ -509,8 +494,7 @@ void TestDrills::baseChosenByArrowKey()
 // A pasted megabyte arrives whole, and is judged like any other text.
 void TestDrills::answerBoxTakesAMegabyte()
 {
-    WhileModal(Form2, [] { Open(Form2); }, [] {
-        QVERIFY(Activate(Form2));
+    WhileOpen(Form2, [] { Open(Form2); }, [] {
         MessageRecorder recorder;
         QString answer;
         recorder.onMessage = [&](const QString &) { answer = Form2->Edit3->text(); };

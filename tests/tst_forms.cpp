@@ -59,7 +59,7 @@ void TestForms::windowSet()
     QFETCH(QSize, client);
     QFETCH(bool, resizable);
 
-    const QList<TForm *> forms = Application->Forms();
+    const QList<TForm *> forms = Forms();
     QCOMPARE(forms.size(), 8);
     TForm *form = forms.at(order);
     QCOMPARE(form->objectName(), QString::fromLatin1(QTest::currentDataTag()));
@@ -79,7 +79,7 @@ void TestForms::onlyTheMainWindowShows()
     QCOMPARE(Application->Title, QStringLiteral("Applicazioni matematiche"));
     QCOMPARE(Application->MainForm, Form1);
     QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
-    for (TForm *form : Application->Forms())
+    for (TForm *form : Forms())
         QVERIFY2(!form->isVisible(), qPrintable(form->objectName()));
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -130,16 +130,14 @@ void TestForms::mainWindowBlockedWhileModal()
 
 void TestForms::hiddenWindowKeepsItsContents()
 {
-    WhileModal(Form2, [] { Form2->ShowModal(); }, [] {
-        QVERIFY(Activate(Form2));
+    WhileOpen(Form2, [] { Form2->ShowModal(); }, [] {
         Form2->Edit3->setText(QStringLiteral("42"));
         Form2->Edit1->setFocus();
         Form2->move(Form2->pos() + QPoint(40, 30));
         Form2->resize(600, 350);
     });
     const QPoint place = Form2->pos();
-    WhileModal(Form2, [] { Form2->ShowModal(); }, [&] {
-        QVERIFY(Activate(Form2));
+    WhileOpen(Form2, [] { Form2->ShowModal(); }, [&] {
         QCOMPARE(Form2->Edit3->text(), QStringLiteral("42"));
         if (FocusIsCheckedHere())
             QCOMPARE(QApplication::focusWidget(), Form2->Edit1);
@@ -234,7 +232,7 @@ void TestForms::everyWindowShowsTheProgramIcon()
     const QList<QSize> sizes = ProgramIcon().availableSizes();
     QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)) && sizes.contains(QSize(48, 48)));
     const QImage expected = ProgramIcon().pixmap(QSize(16, 16)).toImage();
-    for (TForm *form : Application->Forms())
+    for (TForm *form : Forms())
         QCOMPARE(form->windowIcon().pixmap(QSize(16, 16)).toImage(), expected);
 }
 

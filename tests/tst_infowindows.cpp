@@ -30,7 +30,7 @@ namespace {
 // The windows of this test, by instance name.
 TForm *Window(const QString &name)
 {
-    for (TForm *form : Application->Forms()) {
+    for (TForm *form : Forms()) {
         if (form->objectName() == name)
             return form;
     }
@@ -172,8 +172,7 @@ void TestInfoWindows::focusAndTabOrder()
 {
     QFETCH(QStringList, focus);
     TForm *form = Window(QString::fromLatin1(QTest::currentDataTag()));
-    WhileModal(form, [form] { form->ShowModal(); }, [&] {
-        QVERIFY(Activate(form));
+    WhileOpen(form, [form] { form->ShowModal(); }, [&] {
         QTRY_COMPARE(FocusName(), focus.front());
         for (qsizetype i = 1; i < focus.size(); ++i) {
             Press(form->windowHandle(), Qt::Key_Tab);
@@ -446,8 +445,7 @@ void TestInfoWindows::keys()
     TMemo *memo = MemoOf(window);
     const QString text = memo ? memo->toPlainText() : QString();
     std::optional<bool> closed;
-    const TModalResult result = WhileModal(window, [window] { window->ShowModal(); }, [&] {
-        QVERIFY(Activate(window));
+    const TModalResult result = WhileOpen(window, [window] { window->ShowModal(); }, [&] {
         if (focus.isEmpty()) {
             if (QWidget *current = QApplication::focusWidget())
                 current->clearFocus();
@@ -566,8 +564,7 @@ void TestInfoWindows::stateKeptBetweenOpenings()
     QPoint place;
     QSize size;
     int anchor = -1, position = -1, horizontal = -1, vertical = -1;
-    WhileModal(window, [window] { window->ShowModal(); }, [&] {
-        QVERIFY(Activate(window));
+    WhileOpen(window, [window] { window->ShowModal(); }, [&] {
         window->move(window->pos() + QPoint(37, 23));
         window->resize(designed + QSize(50, 40));
         if (memo) {
@@ -592,8 +589,7 @@ void TestInfoWindows::stateKeptBetweenOpenings()
     if (memo && form == QLatin1String("FrmInfoSw"))
         QVERIFY(horizontal > 0); // the state under test is not the initial one
 
-    WhileModal(window, [window] { window->ShowModal(); }, [&] {
-        QVERIFY(Activate(window));
+    WhileOpen(window, [window] { window->ShowModal(); }, [&] {
         if (FocusIsCheckedHere())
             QTRY_COMPARE(FocusName(), focus);
         else
@@ -640,8 +636,7 @@ void TestInfoWindows::mailRequest()
     messages.onMessage = [](const QString &text) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected message: ") + text), __FILE__, __LINE__);
     };
-    WhileModal(FrmAut, [] { FrmAut->ShowModal(); }, [&] {
-        QVERIFY(Activate(FrmAut));
+    WhileOpen(FrmAut, [] { FrmAut->ShowModal(); }, [&] {
         TLinkLabel *link = FrmAut->Label3;
         const QPoint inside = link->rect().center();
         const QPoint release = releaseInside ? inside : QPoint(inside.x(), link->height() + 20);

@@ -245,13 +245,6 @@ void TApplication::EndOnSignals()
 #endif
 }
 
-QList<TForm *> TApplication::Forms() const
-{
-    if (!MainForm)
-        return {};
-    return QList<TForm *>{MainForm} + MainForm->findChildren<TForm *>(Qt::FindDirectChildrenOnly);
-}
-
 int TApplication::Run()
 {
     if (terminated)

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QList>
 
 #include <functional>
 #include <optional>
@@ -84,9 +83,6 @@ public:
             form->winId(); // the main window's native window is made at once
         }
     }
-
-    // The windows in the order they were built.
-    QList<TForm *> Forms() const;
 
     // Shows the main window and dispatches events until Terminate.
     int Run();
