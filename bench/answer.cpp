@@ -54,7 +54,11 @@ void PostKey(QObject *receiver, int key, const QString &text)
 class Driver
 {
 public:
-    explicit Driver(int answers) : answers(answers), blockSize(std::max(1, (answers + 3) / 4)) {}
+    explicit Driver(int answers)
+        : answers(answers)
+        , blockSize(std::max(1, (answers + 3) / 4))
+    {
+    }
 
     int Failures() const { return failures; }
     void Report() const;

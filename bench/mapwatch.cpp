@@ -18,10 +18,10 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -150,8 +150,7 @@ int main(int argc, char *argv[])
         status = 1;
     }
     kill(pid, SIGTERM);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) { }
     xcb_disconnect(connection);
     return status;
 }

@@ -30,8 +30,7 @@ void Inizializza_Generatore()
     // The counter keeps two seedings within one clock tick apart.
     static std::uint32_t seminagioni = 0;
     const auto adesso = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::seed_seq seme{static_cast<std::uint32_t>(adesso), static_cast<std::uint32_t>(adesso >> 32),
-                       ++seminagioni};
+    std::seed_seq seme{static_cast<std::uint32_t>(adesso), static_cast<std::uint32_t>(adesso >> 32), ++seminagioni};
     Generatore().seed(seme);
 }
 

@@ -2,8 +2,16 @@
 // platform, and ways to act while a window is shown modally.
 #pragma once
 
+#include "Add.h"
+#include "Divis.h"
 #include "Forms.h"
+#include "Infosw.h"
+#include "Main.h"
+#include "Molt.h"
 #include "Program.h"
+#include "Sott.h"
+#include "Unit2.h"
+#include "Unit5.h"
 
 #include <QTest>
 #include <QTimer>
@@ -51,21 +59,43 @@ inline TModalResult WhileModal(TForm *form, const std::function<void()> &open, c
     return form->ModalResult();
 }
 
-// Opens form, makes it the active window and runs body while it is shown
-// modally; closes it if body left it open.
-inline TModalResult WhileOpen(TForm *form, const std::function<void()> &open, const std::function<void()> &body)
+// What the main window does to open form: its link's or menu item's handler.
+inline void OpenFromMainWindow(TForm *form)
 {
-    return WhileModal(form, open, [&] {
+    const std::pair<TForm *, void (TForm1::*)()> openers[] = {
+        {Form2, &TForm1::Label1Click}, {Form3, &TForm1::Label2Click},       {Form4, &TForm1::Label3Click},
+        {Form7, &TForm1::Label5Click}, {FrmAut, &TForm1::InfoAutore1Click}, {FrmInfoSw, &TForm1::InfoNumbrio1Click},
+        {Form8, &TForm1::Guida1Click},
+    };
+    for (const auto &[window, open] : openers)
+        if (window == form)
+            (Form1->*open)();
+}
+
+// Opens form as the main window does and runs body while it is shown modally.
+inline TModalResult WhileModal(TForm *form, const std::function<void()> &body)
+{
+    return WhileModal(
+        form, [form] { OpenFromMainWindow(form); }, body);
+}
+
+// Opens form as the main window does, makes it the active window and runs
+// body while it is shown modally; closes it if body left it open.
+inline TModalResult WhileOpen(TForm *form, const std::function<void()> &body)
+{
+    return WhileModal(
+        form, [form] { OpenFromMainWindow(form); },
+        [&] {
         QVERIFY(Activate(form));
         body();
-    });
+        });
 }
 
 // The windows in the order they were built: the main window, then its dialogs.
 inline QList<TForm *> Forms()
 {
     return QList<TForm *>{Application->MainForm}
-           + Application->MainForm->findChildren<TForm *>(Qt::FindDirectChildrenOnly);
+    + Application->MainForm->findChildren<TForm *>(Qt::FindDirectChildrenOnly);
 }
 
 // Records the messages shown instead of opening the real box.

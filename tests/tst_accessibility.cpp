@@ -85,8 +85,7 @@ void TestAccessibility::rolesAndNames_data()
                                << "Send me an e-mail";
     QTest::newRow("smiling face") << static_cast<QObject *>(Form3->Image1) << int(QAccessible::Graphic)
                                   << "faccina sorridente";
-    QTest::newRow("sad face") << static_cast<QObject *>(Form7->Image2) << int(QAccessible::Graphic)
-                              << "faccina triste";
+    QTest::newRow("sad face") << static_cast<QObject *>(Form7->Image2) << int(QAccessible::Graphic) << "faccina triste";
     QTest::newRow("help text") << static_cast<QObject *>(Form8->Memo1) << int(QAccessible::EditableText) << "Guida";
     QTest::newRow("information text") << static_cast<QObject *>(FrmInfoSw->Memo1) << int(QAccessible::EditableText)
                                       << "Numbrio info";
@@ -114,7 +113,7 @@ void TestAccessibility::rolesAndNames()
 void TestAccessibility::dialogsAreModalWhileShown()
 {
     QVERIFY(!Accessible(Form4)->state().modal);
-    WhileModal(Form4, [] { Form1->Label3Click(); }, [] {
+    WhileModal(Form4, [] {
         QVERIFY(Accessible(Form4)->state().modal);
         QVERIFY(!Accessible(Form1)->state().modal);
     });
@@ -129,8 +128,10 @@ void TestAccessibility::answerBoxSpeaksTheExercise_data()
     QTest::addColumn<QString>("spoken");
 
     QTest::newRow("addition") << static_cast<TExerciseForm *>(Form2) << 86 << 67 << QStringLiteral("86 più 67 uguale");
-    QTest::newRow("subtraction") << static_cast<TExerciseForm *>(Form3) << 40 << 0 << QStringLiteral("40 meno 0 uguale");
-    QTest::newRow("multiplication") << static_cast<TExerciseForm *>(Form4) << 7 << 9 << QStringLiteral("7 per 9 uguale");
+    QTest::newRow("subtraction") << static_cast<TExerciseForm *>(Form3) << 40 << 0
+                                 << QStringLiteral("40 meno 0 uguale");
+    QTest::newRow("multiplication") << static_cast<TExerciseForm *>(Form4) << 7 << 9
+                                    << QStringLiteral("7 per 9 uguale");
     QTest::newRow("division") << static_cast<TExerciseForm *>(Form7) << 90 << 3 << QStringLiteral("90 diviso 3 uguale");
 }
 
@@ -151,7 +152,7 @@ void TestAccessibility::answerBoxSpeaksTheExercise()
 void TestAccessibility::nextExerciseIsAnnounced()
 {
     MessageRecorder messages;
-    WhileModal(Form2, [] { Form1->Label1Click(); }, [&] {
+    WhileModal(Form2, [&] {
         const QString before = Accessible(Form2->Edit3)->text(QAccessible::Description);
         QCOMPARE(before, Form2->Spoken());
         QVERIFY(before.contains(Form2->Edit1->text() + QStringLiteral(" più ") + Form2->Edit2->text()));
@@ -169,11 +170,14 @@ void TestAccessibility::linkActionClicksAfterReturning()
     QVERIFY(Activate(Form1));
     bool openedInsideAction = false;
     bool opened = false;
-    WhileModal(Form3, [&] {
+    WhileModal(
+        Form3,
+        [&] {
         Accessible(Form1->Label2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         openedInsideAction = Form3->isVisible();
         QTRY_VERIFY(opened);
-    }, [&] { opened = Form3->IsModal(); });
+        },
+        [&] { opened = Form3->IsModal(); });
     QVERIFY(!openedInsideAction);
     QVERIFY(!Form3->isVisible());
 }
@@ -182,7 +186,7 @@ void TestAccessibility::linkActionClicksAfterReturning()
 // whichever way they are pressed.
 void TestAccessibility::actionsBehindAModalWindowDoNothing()
 {
-    WhileOpen(Form2, [] { Form1->Label1Click(); }, [] {
+    WhileOpen(Form2, [] {
         StackWatch watch(Form2);
         Accessible(Form1->Label3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         Form1->Guida1->trigger();
@@ -198,7 +202,7 @@ void TestAccessibility::actionsBehindAModalWindowDoNothing()
 void TestAccessibility::calcolaPressedUnderTheMessageBoxJudgesNothing()
 {
     int boxes = 0;
-    WhileOpen(Form7, [] { Form1->Label5Click(); }, [&] {
+    WhileOpen(Form7, [&] {
         Form7->Edit3->setText(QStringLiteral("50"));
         QString dividendUnderTheBox;
         QTimer::singleShot(0, Form7, [&] {

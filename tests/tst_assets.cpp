@@ -18,15 +18,26 @@ QByteArray ReadResource(const QString &name)
     return file.readAll();
 }
 
-quint8 U8(const QByteArray &d, qsizetype at) { return quint8(d.at(at)); }
-quint16 BE16(const QByteArray &d, qsizetype at) { return quint16(U8(d, at) << 8 | U8(d, at + 1)); }
-quint16 LE16(const QByteArray &d, qsizetype at) { return quint16(U8(d, at) | U8(d, at + 1) << 8); }
-quint32 LE32(const QByteArray &d, qsizetype at) { return quint32(LE16(d, at)) | quint32(LE16(d, at + 2)) << 16; }
+quint8 U8(const QByteArray &d, qsizetype at)
+{
+    return quint8(d.at(at));
+}
+quint16 BE16(const QByteArray &d, qsizetype at)
+{
+    return quint16(U8(d, at) << 8 | U8(d, at + 1));
+}
+quint16 LE16(const QByteArray &d, qsizetype at)
+{
+    return quint16(U8(d, at) | U8(d, at + 1) << 8);
+}
+quint32 LE32(const QByteArray &d, qsizetype at)
+{
+    return quint32(LE16(d, at)) | quint32(LE16(d, at + 2)) << 16;
+}
 
 // One marker segment before the image data: its marker byte and its payload
 // (without the two length bytes).
-struct Segment
-{
+struct Segment {
     quint8 marker;
     QByteArray payload;
 };
@@ -66,8 +77,14 @@ bool IsStartOfFrame(quint8 marker)
 // mask, one bit for each pixel in rows padded to 4 bytes.
 constexpr int IconSizes[] = {48, 32, 16};
 constexpr qsizetype IconDirectoryBytes = 6 + 16 * std::size(IconSizes);
-constexpr qsizetype MaskRowBytes(int size) { return (size + 31) / 32 * 4; }
-constexpr qsizetype IconImageBytes(int size) { return 40 + qsizetype(size) * size * 4 + MaskRowBytes(size) * size; }
+constexpr qsizetype MaskRowBytes(int size)
+{
+    return (size + 31) / 32 * 4;
+}
+constexpr qsizetype IconImageBytes(int size)
+{
+    return 40 + qsizetype(size) * size * 4 + MaskRowBytes(size) * size;
+}
 constexpr qsizetype IconFileBytes()
 {
     qsizetype total = IconDirectoryBytes;
@@ -134,8 +151,10 @@ void TestAssets::jpegCoding()
     const Segment *frame = nullptr;
     for (const Segment &s : *segments) {
         if (IsStartOfFrame(s.marker)) {
-            QVERIFY2(s.marker == 0xC0, qPrintable(QStringLiteral("frame marker 0x%1 is not baseline SOF0")
-                                                      .arg(s.marker, 2, 16, QLatin1Char('0'))));
+            QVERIFY2(
+                s.marker == 0xC0,
+                qPrintable(
+                    QStringLiteral("frame marker 0x%1 is not baseline SOF0").arg(s.marker, 2, 16, QLatin1Char('0'))));
             QVERIFY2(!frame, "more than one frame");
             frame = &s;
         }
@@ -218,7 +237,8 @@ void TestAssets::iconImage()
     }
     for (qsizetype m = mask; m < image.size(); ++m) {
         if (U8(image, m) != 0)
-            QFAIL(qPrintable(QStringLiteral("mask byte %1 is 0x%2").arg(m - mask).arg(U8(image, m), 2, 16, QLatin1Char('0'))));
+            QFAIL(qPrintable(
+                QStringLiteral("mask byte %1 is 0x%2").arg(m - mask).arg(U8(image, m), 2, 16, QLatin1Char('0'))));
     }
 }
 

@@ -27,19 +27,6 @@ TExerciseForm *Drill(const QString &name)
     return nullptr;
 }
 
-// The main window's link that opens a drill.
-void Open(TExerciseForm *drill)
-{
-    if (drill == Form2)
-        Form1->Label1Click();
-    else if (drill == Form3)
-        Form1->Label2Click();
-    else if (drill == Form4)
-        Form1->Label3Click();
-    else
-        Form1->Label5Click();
-}
-
 void Press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(window->windowHandle(), key, modifiers);
@@ -155,7 +142,8 @@ void TestDrills::drillLayout()
     QCOMPARE(drill->Label1->text(), sign);
     // The labels size themselves to their text, as Tahoma measures it.
     QCOMPARE(drill->Label1->pos(), signBounds.topLeft());
-    QVERIFY2(qAbs(drill->Label1->width() - signBounds.width()) <= 2 && qAbs(drill->Label1->height() - signBounds.height()) <= 2,
+    QVERIFY2(qAbs(drill->Label1->width() - signBounds.width()) <= 2
+                 && qAbs(drill->Label1->height() - signBounds.height()) <= 2,
              qPrintable(QStringLiteral("%1 x %2").arg(drill->Label1->width()).arg(drill->Label1->height())));
     QCOMPARE(drill->Label1->font().pixelSize(), signHeight);
     QCOMPARE(drill->Label2->text(), QStringLiteral("="));
@@ -225,7 +213,7 @@ void TestDrills::answerRoad()
     QFETCH(QString, message);
     TExerciseForm *form = Drill(drill);
 
-    WhileOpen(form, [form] { Open(form); }, [&] {
+    WhileOpen(form, [&] {
         form->Edit3->setFocus();
         QVERIFY(!form->Image1->isVisible() && !form->Image2->isVisible());
         QVERIFY(Plausible(form));
@@ -260,7 +248,7 @@ void TestDrills::answerRoad()
 
 void TestDrills::enterIsJudgedOnceAndSwallowed()
 {
-    WhileOpen(Form2, [] { Open(Form2); }, [] {
+    WhileOpen(Form2, [] {
         Form2->Edit3->setFocus();
         MessageRecorder recorder;
         QString answerWhileShown = QStringLiteral("unset");
@@ -274,7 +262,8 @@ void TestDrills::enterIsJudgedOnceAndSwallowed()
         QTest::keyClicks(Form2->Edit3, QStringLiteral("ab-+ ,.x"));
         QCOMPARE(Form2->Edit3->text(), QStringLiteral("ab-+ ,.x"));
         Press(Form2, Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(recorder.texts, (QStringList{QStringLiteral("Mi dispiace,riprova"), QStringLiteral("Mi dispiace,riprova")}));
+        QCOMPARE(recorder.texts,
+                 (QStringList{QStringLiteral("Mi dispiace,riprova"), QStringLiteral("Mi dispiace,riprova")}));
     });
 }
 
@@ -296,7 +285,7 @@ void TestDrills::keysThatDoNothing()
     QFETCH(QString, control);
     QFETCH(int, key);
     for (TExerciseForm *drill : {static_cast<TExerciseForm *>(Form3), static_cast<TExerciseForm *>(Form7)}) {
-        WhileOpen(drill, [drill] { Open(drill); }, [&] {
+        WhileOpen(drill, [&] {
             drill->findChild<QWidget *>(control)->setFocus();
             const QString exercise = drill->Edit1->text() + u'|' + drill->Edit2->text();
             MessageRecorder recorder;
@@ -317,9 +306,11 @@ void TestDrills::tabOrder_data()
     QTest::newRow("addition") << "Form2" << QString() << plain;
     QTest::newRow("subtraction") << "Form3" << QString() << plain;
     QTest::newRow("multiplication") << "Form4" << QString() << plain;
-    QTest::newRow("division, base 2") << "Form7" << "RadioButton1"
+    QTest::newRow("division, base 2") << "Form7"
+                                      << "RadioButton1"
                                       << QStringList{"Button1", "Button2", "Edit2", "RadioButton1", "Edit1", "Edit3"};
-    QTest::newRow("division, base 7") << "Form7" << "RadioButton4"
+    QTest::newRow("division, base 7") << "Form7"
+                                      << "RadioButton4"
                                       << QStringList{"Button1", "Button2", "Edit2", "RadioButton4", "Edit1", "Edit3"};
 }
 
@@ -329,7 +320,7 @@ void TestDrills::tabOrder()
     QFETCH(QString, base);
     QFETCH(QStringList, cycle);
     TExerciseForm *form = Drill(drill);
-    WhileOpen(form, [form] { Open(form); }, [&] {
+    WhileOpen(form, [&] {
         if (!base.isEmpty())
             Click(form->findChild<QWidget *>(base));
         form->Edit3->setFocus();
@@ -343,39 +334,37 @@ void TestDrills::tabOrder()
 void TestDrills::focusAcrossOpenings()
 {
     // A mouse click on Chiudi gives it the focus before it closes the window.
-    WhileOpen(Form4, [] { Open(Form4); }, [] {
+    WhileOpen(Form4, [] {
         QCOMPARE(QApplication::focusWidget(), Form4->Edit3);
         Click(Form4->Button2);
     });
-    WhileOpen(Form4, [] { Open(Form4); }, [] {
+    WhileOpen(Form4, [] {
         QCOMPARE(QApplication::focusWidget(), Form4->Button2);
         Form4->Edit3->setFocus();
         QTest::keyClicks(Form4->Edit3, QStringLiteral("1"));
         Form4->windowHandle()->close();
     });
-    WhileOpen(Form4, [] { Open(Form4); }, [] {
+    WhileOpen(Form4, [] {
         QCOMPARE(QApplication::focusWidget(), Form4->Edit3);
         // Alt+D presses Chiudi without taking the focus from the answer box.
         Press(Form4, Qt::Key_D, Qt::AltModifier);
         QVERIFY(!Form4->IsModal());
     });
-    WhileOpen(Form4, [] { Open(Form4); }, [] {
-        QCOMPARE(QApplication::focusWidget(), Form4->Edit3);
-    });
+    WhileOpen(Form4, [] { QCOMPARE(QApplication::focusWidget(), Form4->Edit3); });
     Form4->Edit3->clear();
 }
 
 void TestDrills::answerKeptNoFaceAtOpening()
 {
     QString firstExercise;
-    WhileOpen(Form3, [] { Open(Form3); }, [&] {
+    WhileOpen(Form3, [&] {
         Form3->Edit3->setFocus();
         QTest::keyClicks(Form3->Edit3, QStringLiteral("12"));
         // Both faces are marked visible again; the next opening hides them.
         Form3->Image1->show();
         Form3->Image2->show();
     });
-    WhileOpen(Form3, [] { Open(Form3); }, [&] {
+    WhileOpen(Form3, [&] {
         QCOMPARE(Form3->Edit3->text(), QStringLiteral("12"));
         QVERIFY(!Form3->Image1->isVisible() && !Form3->Image2->isVisible());
         QVERIFY(Plausible(Form3));
@@ -385,7 +374,7 @@ void TestDrills::answerKeptNoFaceAtOpening()
 
 void TestDrills::divisionOpensAtBaseTwo()
 {
-    WhileOpen(Form7, [] { Open(Form7); }, [] {
+    WhileOpen(Form7, [] {
         QVERIFY(Form7->RadioButton1->isChecked());
         QCOMPARE(Form7->Edit1->text(), QStringLiteral("100"));
         QCOMPARE(Form7->Edit2->text(), QStringLiteral("2"));
@@ -394,7 +383,7 @@ void TestDrills::divisionOpensAtBaseTwo()
         QVERIFY(Form7->RadioButton3->isChecked());
     });
     QVERIFY(Form7->RadioButton3->isChecked());
-    WhileOpen(Form7, [] { Open(Form7); }, [] {
+    WhileOpen(Form7, [] {
         QVERIFY(Form7->RadioButton1->isChecked());
         QVERIFY(!Form7->RadioButton3->isChecked());
         QCOMPARE(Form7->Edit1->text(), QStringLiteral("100"));
@@ -421,7 +410,7 @@ void TestDrills::divisionBases()
     QFETCH(int, tabellina);
     QFETCH(QString, start);
     auto *radio = Form7->findChild<QRadioButton *>(base);
-    WhileOpen(Form7, [] { Open(Form7); }, [&] {
+    WhileOpen(Form7, [&] {
         Click(Form7->RadioButton4 == radio ? Form7->RadioButton3 : Form7->RadioButton4); // from another base
         MessageRecorder recorder;
         Form7->Edit3->clear();
@@ -448,7 +437,7 @@ void TestDrills::divisionBases()
 
 void TestDrills::clickOnSelectedBaseChangesNothing()
 {
-    WhileOpen(Form7, [] { Open(Form7); }, [] {
+    WhileOpen(Form7, [] {
         Click(Form7->RadioButton4);
         MessageRecorder recorder;
         Press(Form7, Qt::Key_Return); // a wrong answer moves past 70 : 7
@@ -465,8 +454,10 @@ void TestDrills::baseChosenByArrowKey_data()
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("right: base 5") << Qt::Key_Right << "100|5" << "20";
-    QTest::newRow("down: base 3") << Qt::Key_Down << "90|3" << "30";
+    QTest::newRow("right: base 5") << Qt::Key_Right << "100|5"
+                                   << "20";
+    QTest::newRow("down: base 3") << Qt::Key_Down << "90|3"
+                                  << "30";
 }
 
 // An arrow key on the selected base selects the next one; the focus then
@@ -476,7 +467,7 @@ void TestDrills::baseChosenByArrowKey()
     QFETCH(Qt::Key, key);
     QFETCH(QString, start);
     QFETCH(QString, answer);
-    WhileOpen(Form7, [] { Open(Form7); }, [&] {
+    WhileOpen(Form7, [&] {
         MessageRecorder recorder;
         Form7->Edit3->clear();
         QTest::keyClicks(Form7->Edit3, answer);
@@ -494,7 +485,7 @@ void TestDrills::baseChosenByArrowKey()
 // A pasted megabyte arrives whole, and is judged like any other text.
 void TestDrills::answerBoxTakesAMegabyte()
 {
-    WhileOpen(Form2, [] { Open(Form2); }, [] {
+    WhileOpen(Form2, [] {
         MessageRecorder recorder;
         QString answer;
         recorder.onMessage = [&](const QString &) { answer = Form2->Edit3->text(); };
@@ -513,11 +504,16 @@ void TestDrills::mainWindowLayout_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("bounds");
-    QTest::newRow("Addizioni") << "Label1" << "Addizioni" << QRect(8, 224, 167, 44);
-    QTest::newRow("Sottrazioni") << "Label2" << "Sottrazioni" << QRect(303, 224, 191, 44);
-    QTest::newRow("Moltiplicazioni") << "Label3" << "Moltiplicazioni" << QRect(8, 288, 255, 44);
-    QTest::newRow("Divisioni") << "Label5" << "Divisioni" << QRect(303, 288, 155, 44);
-    QTest::newRow("Esci") << "Label4" << "Esci" << QRect(8, 354, 77, 44);
+    QTest::newRow("Addizioni") << "Label1"
+                               << "Addizioni" << QRect(8, 224, 167, 44);
+    QTest::newRow("Sottrazioni") << "Label2"
+                                 << "Sottrazioni" << QRect(303, 224, 191, 44);
+    QTest::newRow("Moltiplicazioni") << "Label3"
+                                     << "Moltiplicazioni" << QRect(8, 288, 255, 44);
+    QTest::newRow("Divisioni") << "Label5"
+                               << "Divisioni" << QRect(303, 288, 155, 44);
+    QTest::newRow("Esci") << "Label4"
+                          << "Esci" << QRect(8, 354, 77, 44);
 }
 
 // The links sit at their places; their size follows their text in a font
@@ -557,10 +553,13 @@ void TestDrills::linkClicksOnReleaseOverTheLabel()
 
     // Pressed and released over "Sottrazioni", between its letters too.
     const QPoint link = Form1->Label2->mapTo(Form1, QPoint(Form1->Label2->width() - 3, Form1->Label2->height() - 3));
-    WhileModal(Form3, [&] {
+    WhileModal(
+        Form3,
+        [&] {
         QTest::mousePress(window, Qt::LeftButton, {}, link);
         QTest::mouseRelease(window, Qt::LeftButton, {}, link);
-    }, [] { QVERIFY(Form3->isVisible()); });
+        },
+        [] { QVERIFY(Form3->isVisible()); });
     QVERIFY(!Form3->isVisible());
     QVERIFY(Form1->isVisible());
 }

@@ -185,7 +185,8 @@ void TestEsercizi::casualeUniforme()
             chi2 += std::pow(c - 1000.0, 2) / 1000.0;
         // critical value at p = 0.0001 grows roughly as df + 4.3 sqrt(2 df) + 10
         const double df = n - 1;
-        QVERIFY2(chi2 <= df + 4.3 * std::sqrt(2 * df) + 10, qPrintable(QStringLiteral("n=%1 chi2=%2").arg(n).arg(chi2)));
+        QVERIFY2(chi2 <= df + 4.3 * std::sqrt(2 * df) + 10,
+                 qPrintable(QStringLiteral("n=%1 chi2=%2").arg(n).arg(chi2)));
     }
 }
 

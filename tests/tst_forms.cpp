@@ -103,7 +103,7 @@ void TestForms::closing()
     QFETCH(std::function<void()>, close);
     QFETCH(int, result);
     QPointer<TForm> form = Form2;
-    const TModalResult returned = WhileModal(form, [] { Form2->ShowModal(); }, [&] {
+    const TModalResult returned = WhileModal(form, [&] {
         QVERIFY(QTest::qWaitForWindowExposed(Form2));
         QVERIFY(Form2->isVisible());
         close();
@@ -117,7 +117,7 @@ void TestForms::closing()
 
 void TestForms::mainWindowBlockedWhileModal()
 {
-    WhileModal(Form2, [] { Form2->ShowModal(); }, [] {
+    WhileModal(Form2, [] {
         QCOMPARE(QApplication::activeModalWidget(), Form2);
         QVERIFY(Form2->windowModality() == Qt::ApplicationModal);
         // A click on a link of the blocked main window opens nothing.
@@ -130,14 +130,14 @@ void TestForms::mainWindowBlockedWhileModal()
 
 void TestForms::hiddenWindowKeepsItsContents()
 {
-    WhileOpen(Form2, [] { Form2->ShowModal(); }, [] {
+    WhileOpen(Form2, [] {
         Form2->Edit3->setText(QStringLiteral("42"));
         Form2->Edit1->setFocus();
         Form2->move(Form2->pos() + QPoint(40, 30));
         Form2->resize(600, 350);
     });
     const QPoint place = Form2->pos();
-    WhileOpen(Form2, [] { Form2->ShowModal(); }, [&] {
+    WhileOpen(Form2, [&] {
         QCOMPARE(Form2->Edit3->text(), QStringLiteral("42"));
         if (FocusIsCheckedHere())
             QCOMPARE(QApplication::focusWidget(), Form2->Edit1);
@@ -154,13 +154,16 @@ void TestForms::hiddenWindowKeepsItsContents()
 void TestForms::messageBox_data()
 {
     QTest::addColumn<std::function<void(QMessageBox *)>>("dismiss");
-    QTest::newRow("OK") << std::function<void(QMessageBox *)>([](QMessageBox *box) { box->buttons().front()->click(); });
-    QTest::newRow("Enter") << std::function<void(QMessageBox *)>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
-    QTest::newRow("keypad Enter")
-        << std::function<void(QMessageBox *)>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier); });
-    QTest::newRow("Esc") << std::function<void(QMessageBox *)>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
-    QTest::newRow("close button")
-        << std::function<void(QMessageBox *)>([](QMessageBox *box) { box->windowHandle()->close(); });
+    QTest::newRow("OK") << std::function<void(QMessageBox *)>(
+        [](QMessageBox *box) { box->buttons().front()->click(); });
+    QTest::newRow("Enter") << std::function<void(QMessageBox *)>(
+        [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
+    QTest::newRow("keypad Enter") << std::function<void(QMessageBox *)>(
+        [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier); });
+    QTest::newRow("Esc") << std::function<void(QMessageBox *)>(
+        [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    QTest::newRow("close button") << std::function<void(QMessageBox *)>(
+        [](QMessageBox *box) { box->windowHandle()->close(); });
 }
 
 void TestForms::messageBox()
@@ -245,7 +248,8 @@ void TestForms::namedFontsOrTheirMetricTwins()
     QVERIFY2(tahoma.contains(QFontInfo(WindowFont()).family()), qPrintable(QFontInfo(WindowFont()).family()));
     QVERIFY(tahoma.contains(QFontInfo(Form2->Edit3->font()).family()));
     QVERIFY(tahoma.contains(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family()));
-    QVERIFY2(arial.contains(QFontInfo(Form1->Label1->font()).family()), qPrintable(QFontInfo(Form1->Label1->font()).family()));
+    QVERIFY2(arial.contains(QFontInfo(Form1->Label1->font()).family()),
+             qPrintable(QFontInfo(Form1->Label1->font()).family()));
 }
 
 NUMBRIO_WINDOW_TEST_MAIN(TestForms)

@@ -172,7 +172,7 @@ void TestInfoWindows::focusAndTabOrder()
 {
     QFETCH(QStringList, focus);
     TForm *form = Window(QString::fromLatin1(QTest::currentDataTag()));
-    WhileOpen(form, [form] { form->ShowModal(); }, [&] {
+    WhileOpen(form, [&] {
         QTRY_COMPARE(FocusName(), focus.front());
         for (qsizetype i = 1; i < focus.size(); ++i) {
             Press(form->windowHandle(), Qt::Key_Tab);
@@ -226,7 +226,7 @@ void TestInfoWindows::memoNeverWraps()
 {
     TMemo *memo = FrmInfoSw->Memo1;
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-    WhileModal(FrmInfoSw, [] { FrmInfoSw->ShowModal(); }, [memo] {
+    WhileModal(FrmInfoSw, [memo] {
         QVERIFY(QTest::qWaitForWindowExposed(FrmInfoSw));
         const QTextBlock longest = memo->document()->findBlockByNumber(5);
         QVERIFY(longest.layout());
@@ -241,19 +241,38 @@ void TestInfoWindows::controls_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("bounds"); // an empty size: the size of the label's text
-    QTest::addColumn<QString>("text");  // of a label or a button
+    QTest::addColumn<QString>("text"); // of a label or a button
     const QString none;
-    QTest::newRow("Form8 Memo1") << "Form8" << "Memo1" << "Form8" << QRect(8, 8, 769, 358) << none;
-    QTest::newRow("Form8 OKButton") << "Form8" << "OKButton" << "Form8" << QRect(335, 391, 77, 27) << "OK";
-    QTest::newRow("FrmInfoSw Label1") << "FrmInfoSw" << "Label1" << "FrmInfoSw" << QRect(8, 8, 0, 0)
-                                      << "Numbrio Vers 1.0";
-    QTest::newRow("FrmInfoSw Memo1") << "FrmInfoSw" << "Memo1" << "FrmInfoSw" << QRect(8, 27, 769, 358) << none;
-    QTest::newRow("FrmInfoSw OKButton") << "FrmInfoSw" << "OKButton" << "FrmInfoSw" << QRect(335, 391, 77, 27) << "OK";
-    QTest::newRow("FrmAut Panel1") << "FrmAut" << "Panel1" << "FrmAut" << QRect(64, 8, 233, 150) << none;
-    QTest::newRow("FrmAut Label1") << "FrmAut" << "Label1" << "Panel1" << QRect(16, 24, 0, 0) << Nome_Autore();
-    QTest::newRow("FrmAut Label2") << "FrmAut" << "Label2" << "Panel1" << QRect(16, 55, 0, 0) << Copyright();
-    QTest::newRow("FrmAut Label3") << "FrmAut" << "Label3" << "Panel1" << QRect(16, 88, 0, 0) << "Send me an e-mail";
-    QTest::newRow("FrmAut OKButton") << "FrmAut" << "OKButton" << "FrmAut" << QRect(141, 164, 77, 27) << "OK";
+    QTest::newRow("Form8 Memo1") << "Form8"
+                                 << "Memo1"
+                                 << "Form8" << QRect(8, 8, 769, 358) << none;
+    QTest::newRow("Form8 OKButton") << "Form8"
+                                    << "OKButton"
+                                    << "Form8" << QRect(335, 391, 77, 27) << "OK";
+    QTest::newRow("FrmInfoSw Label1") << "FrmInfoSw"
+                                      << "Label1"
+                                      << "FrmInfoSw" << QRect(8, 8, 0, 0) << "Numbrio Vers 1.0";
+    QTest::newRow("FrmInfoSw Memo1") << "FrmInfoSw"
+                                     << "Memo1"
+                                     << "FrmInfoSw" << QRect(8, 27, 769, 358) << none;
+    QTest::newRow("FrmInfoSw OKButton") << "FrmInfoSw"
+                                        << "OKButton"
+                                        << "FrmInfoSw" << QRect(335, 391, 77, 27) << "OK";
+    QTest::newRow("FrmAut Panel1") << "FrmAut"
+                                   << "Panel1"
+                                   << "FrmAut" << QRect(64, 8, 233, 150) << none;
+    QTest::newRow("FrmAut Label1") << "FrmAut"
+                                   << "Label1"
+                                   << "Panel1" << QRect(16, 24, 0, 0) << Nome_Autore();
+    QTest::newRow("FrmAut Label2") << "FrmAut"
+                                   << "Label2"
+                                   << "Panel1" << QRect(16, 55, 0, 0) << Copyright();
+    QTest::newRow("FrmAut Label3") << "FrmAut"
+                                   << "Label3"
+                                   << "Panel1" << QRect(16, 88, 0, 0) << "Send me an e-mail";
+    QTest::newRow("FrmAut OKButton") << "FrmAut"
+                                     << "OKButton"
+                                     << "FrmAut" << QRect(141, 164, 77, 27) << "OK";
 }
 
 void TestInfoWindows::controls()
@@ -289,15 +308,24 @@ void TestInfoWindows::fonts_data()
     QTest::addColumn<int>("pixels");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("underline");
-    QTest::newRow("Form8 Memo1") << "Form8" << "Memo1" << 11 << false << false;
-    QTest::newRow("Form8 OKButton") << "Form8" << "OKButton" << 11 << true << false;
-    QTest::newRow("FrmInfoSw Label1") << "FrmInfoSw" << "Label1" << 11 << false << false;
-    QTest::newRow("FrmInfoSw Memo1") << "FrmInfoSw" << "Memo1" << 11 << false << false;
-    QTest::newRow("FrmInfoSw OKButton") << "FrmInfoSw" << "OKButton" << 11 << true << false;
-    QTest::newRow("FrmAut Label1") << "FrmAut" << "Label1" << 11 << false << false;
-    QTest::newRow("FrmAut Label2") << "FrmAut" << "Label2" << 11 << false << false;
-    QTest::newRow("FrmAut Label3") << "FrmAut" << "Label3" << 16 << true << true;
-    QTest::newRow("FrmAut OKButton") << "FrmAut" << "OKButton" << 11 << true << false;
+    QTest::newRow("Form8 Memo1") << "Form8"
+                                 << "Memo1" << 11 << false << false;
+    QTest::newRow("Form8 OKButton") << "Form8"
+                                    << "OKButton" << 11 << true << false;
+    QTest::newRow("FrmInfoSw Label1") << "FrmInfoSw"
+                                      << "Label1" << 11 << false << false;
+    QTest::newRow("FrmInfoSw Memo1") << "FrmInfoSw"
+                                     << "Memo1" << 11 << false << false;
+    QTest::newRow("FrmInfoSw OKButton") << "FrmInfoSw"
+                                        << "OKButton" << 11 << true << false;
+    QTest::newRow("FrmAut Label1") << "FrmAut"
+                                   << "Label1" << 11 << false << false;
+    QTest::newRow("FrmAut Label2") << "FrmAut"
+                                   << "Label2" << 11 << false << false;
+    QTest::newRow("FrmAut Label3") << "FrmAut"
+                                   << "Label3" << 16 << true << true;
+    QTest::newRow("FrmAut OKButton") << "FrmAut"
+                                     << "OKButton" << 11 << true << false;
 }
 
 // "MS Sans Serif" of the OK buttons stands for Tahoma.
@@ -326,7 +354,8 @@ void TestInfoWindows::colours()
         QCOMPARE(form->palette().color(QPalette::Window), system.color(QPalette::Window));
         QCOMPARE(OKButtonOf(form)->palette().color(QPalette::ButtonText), QColor(Qt::black));
     }
-    QCOMPARE(FrmAut->Label3->palette().color(QPalette::WindowText), system.color(QPalette::Active, QPalette::Highlight));
+    QCOMPARE(FrmAut->Label3->palette().color(QPalette::WindowText),
+             system.color(QPalette::Active, QPalette::Highlight));
     QCOMPARE(FrmAut->Label3->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(FrmAut->Panel1->frameShape(), QFrame::Panel);
     QCOMPARE(FrmAut->Panel1->frameShadow(), QFrame::Raised);
@@ -351,14 +380,18 @@ void TestInfoWindows::okButtonFace()
     QCOMPARE(button->GlyphRect(), QRect(2, 4, 18, 18));
     QCOMPARE(button->CaptionRect(), QRect(20, 0, 57, 27));
 
-    WhileModal(window, [window] { window->ShowModal(); }, [&] {
+    WhileModal(window, [&] {
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QImage face = Grab(button);
-        const QRect tick = PixelsWhere(face, [](QColor c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 60; });
+        const QRect tick =
+            PixelsWhere(face, [](QColor c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 60; });
         QVERIFY2(!tick.isEmpty(), "no green tick");
-        QVERIFY2(QRect(2, 4, 18, 18).contains(tick), qPrintable(QStringLiteral("tick at %1,%2 %3x%4")
-                                                                     .arg(tick.x()).arg(tick.y())
-                                                                     .arg(tick.width()).arg(tick.height())));
+        QVERIFY2(QRect(2, 4, 18, 18).contains(tick),
+                 qPrintable(QStringLiteral("tick at %1,%2 %3x%4")
+                                .arg(tick.x())
+                                .arg(tick.y())
+                                .arg(tick.width())
+                                .arg(tick.height())));
         QVERIFY(tick.width() >= 10 && tick.height() >= 8);
         // Looked for right of the tick and inside the frame and the focus
         // rectangle, which some styles draw in black around a default button.
@@ -376,9 +409,12 @@ void TestInfoWindows::menuOpens_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("form");
-    QTest::newRow("Info &Autore") << "InfoAutore1" << "FrmAut";
-    QTest::newRow("Info &Numbrio") << "InfoNumbrio1" << "FrmInfoSw";
-    QTest::newRow("&Guida") << "Guida1" << "Form8";
+    QTest::newRow("Info &Autore") << "InfoAutore1"
+                                  << "FrmAut";
+    QTest::newRow("Info &Numbrio") << "InfoNumbrio1"
+                                   << "FrmInfoSw";
+    QTest::newRow("&Guida") << "Guida1"
+                            << "Form8";
 }
 
 void TestInfoWindows::menuOpens()
@@ -392,11 +428,14 @@ void TestInfoWindows::menuOpens()
     // The item acts from the event loop, once its menu has closed.
     bool openedInsideTrigger = true;
     bool opened = false;
-    WhileModal(window, [&] {
+    WhileModal(
+        window,
+        [&] {
         action->trigger();
         openedInsideTrigger = window->isVisible();
         QTRY_VERIFY(opened);
-    }, [&] {
+        },
+        [&] {
         QVERIFY(window->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), window);
         opened = true;
@@ -430,8 +469,10 @@ void TestInfoWindows::keys_data()
         QTest::addRow("%s OK Esc", form) << form << "OKButton" << Keys{Qt::Key_Escape} << false;
     }
     // The default button takes Enter that no control took for itself.
-    QTest::newRow("FrmAut no focus Enter") << "FrmAut" << "" << Keys{Qt::Key_Return} << true;
-    QTest::newRow("FrmAut no focus Esc") << "FrmAut" << "" << Keys{Qt::Key_Escape} << false;
+    QTest::newRow("FrmAut no focus Enter") << "FrmAut"
+                                           << "" << Keys{Qt::Key_Return} << true;
+    QTest::newRow("FrmAut no focus Esc") << "FrmAut"
+                                         << "" << Keys{Qt::Key_Escape} << false;
 }
 
 void TestInfoWindows::keys()
@@ -445,7 +486,7 @@ void TestInfoWindows::keys()
     TMemo *memo = MemoOf(window);
     const QString text = memo ? memo->toPlainText() : QString();
     std::optional<bool> closed;
-    const TModalResult result = WhileOpen(window, [window] { window->ShowModal(); }, [&] {
+    const TModalResult result = WhileOpen(window, [&] {
         if (focus.isEmpty()) {
             if (QWidget *current = QApplication::focusWidget())
                 current->clearFocus();
@@ -475,7 +516,9 @@ void TestInfoWindows::closing_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<std::function<void(TForm *)>>("close");
     QTest::addColumn<int>("result");
-    const std::function<void(TForm *)> clickOK = [](TForm *form) { QTest::mouseClick(OKButtonOf(form), Qt::LeftButton); };
+    const std::function<void(TForm *)> clickOK = [](TForm *form) {
+        QTest::mouseClick(OKButtonOf(form), Qt::LeftButton);
+    };
     const std::function<void(TForm *)> titleBar = [](TForm *form) { form->windowHandle()->close(); };
     const std::function<void(TForm *)> closeCall = [](TForm *form) { form->Close(); };
     for (const char *form : {"Form8", "FrmInfoSw", "FrmAut"}) {
@@ -493,7 +536,7 @@ void TestInfoWindows::closing()
     QFETCH(std::function<void(TForm *)>, close);
     QFETCH(int, result);
     TForm *window = Window(form);
-    const TModalResult returned = WhileModal(window, [window] { window->ShowModal(); }, [&] {
+    const TModalResult returned = WhileModal(window, [&] {
         QVERIFY(QTest::qWaitForWindowExposed(window));
         close(window);
         QVERIFY(!window->IsModal());
@@ -528,7 +571,7 @@ void TestInfoWindows::resizeMovesNothing()
     QList<std::pair<QWidget *, QRect>> before;
     for (QWidget *child : window->findChildren<QWidget *>())
         before.append({child, child->geometry()});
-    WhileModal(window, [window] { window->ShowModal(); }, [&] {
+    WhileModal(window, [&] {
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->resize(size);
         QTRY_COMPARE(window->size(), size);
@@ -545,10 +588,14 @@ void TestInfoWindows::stateKeptBetweenOpenings_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("focus"); // left with the focus on this control
-    QTest::newRow("Form8") << "Form8" << "OKButton";
-    QTest::newRow("FrmInfoSw") << "FrmInfoSw" << "OKButton";
-    QTest::newRow("FrmAut") << "FrmAut" << "OKButton";
-    QTest::newRow("FrmInfoSw in the memo") << "FrmInfoSw" << "Memo1";
+    QTest::newRow("Form8") << "Form8"
+                           << "OKButton";
+    QTest::newRow("FrmInfoSw") << "FrmInfoSw"
+                               << "OKButton";
+    QTest::newRow("FrmAut") << "FrmAut"
+                            << "OKButton";
+    QTest::newRow("FrmInfoSw in the memo") << "FrmInfoSw"
+                                           << "Memo1";
 }
 
 // Scroll position, caret and selection, the control with the focus, place
@@ -564,7 +611,7 @@ void TestInfoWindows::stateKeptBetweenOpenings()
     QPoint place;
     QSize size;
     int anchor = -1, position = -1, horizontal = -1, vertical = -1;
-    WhileOpen(window, [window] { window->ShowModal(); }, [&] {
+    WhileOpen(window, [&] {
         window->move(window->pos() + QPoint(37, 23));
         window->resize(designed + QSize(50, 40));
         if (memo) {
@@ -589,7 +636,7 @@ void TestInfoWindows::stateKeptBetweenOpenings()
     if (memo && form == QLatin1String("FrmInfoSw"))
         QVERIFY(horizontal > 0); // the state under test is not the initial one
 
-    WhileOpen(window, [window] { window->ShowModal(); }, [&] {
+    WhileOpen(window, [&] {
         if (FocusIsCheckedHere())
             QTRY_COMPARE(FocusName(), focus);
         else
@@ -636,7 +683,7 @@ void TestInfoWindows::mailRequest()
     messages.onMessage = [](const QString &text) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected message: ") + text), __FILE__, __LINE__);
     };
-    WhileOpen(FrmAut, [] { FrmAut->ShowModal(); }, [&] {
+    WhileOpen(FrmAut, [&] {
         TLinkLabel *link = FrmAut->Label3;
         const QPoint inside = link->rect().center();
         const QPoint release = releaseInside ? inside : QPoint(inside.x(), link->height() + 20);

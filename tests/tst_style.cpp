@@ -51,8 +51,8 @@ void TestStyle::standardIcons()
     QFETCH(bool, forMenuBar);
     QFETCH(bool, expectIcon);
     QMenuBar menuBar;
-    const QIcon got = QApplication::style()->standardIcon(QStyle::StandardPixmap(icon), nullptr,
-                                                          forMenuBar ? &menuBar : nullptr);
+    const QIcon got =
+        QApplication::style()->standardIcon(QStyle::StandardPixmap(icon), nullptr, forMenuBar ? &menuBar : nullptr);
     QCOMPARE(!got.isNull(), expectIcon);
 }
 

@@ -51,7 +51,8 @@ public:
         if (action != pressAction())
             return;
         QPointer<TLinkLabel> link = static_cast<TLinkLabel *>(widget());
-        QMetaObject::invokeMethod(link, [link] { link->Click(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            link, [link] { link->Click(); }, Qt::QueuedConnection);
     }
 };
 

@@ -6,6 +6,15 @@
 
 #include <QString>
 
-inline QString Nome_Autore() { return QString::fromUtf8(settings::Autore); }
-inline QString Copyright() { return QString::fromUtf8(settings::Copyright); }
-inline QString Indirizzo_Autore() { return QString::fromUtf8(settings::Email); }
+inline QString Nome_Autore()
+{
+    return QString::fromUtf8(settings::Autore);
+}
+inline QString Copyright()
+{
+    return QString::fromUtf8(settings::Copyright);
+}
+inline QString Indirizzo_Autore()
+{
+    return QString::fromUtf8(settings::Email);
+}

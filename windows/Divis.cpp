@@ -91,10 +91,22 @@ void TForm7::FormActivate()
         RadioButton1->setChecked(true);
 }
 
-void TForm7::RadioButton1Click() { BaseSelected(0); }
-void TForm7::RadioButton2Click() { BaseSelected(1); }
-void TForm7::RadioButton3Click() { BaseSelected(2); }
-void TForm7::RadioButton4Click() { BaseSelected(3); }
+void TForm7::RadioButton1Click()
+{
+    BaseSelected(0);
+}
+void TForm7::RadioButton2Click()
+{
+    BaseSelected(1);
+}
+void TForm7::RadioButton3Click()
+{
+    BaseSelected(2);
+}
+void TForm7::RadioButton4Click()
+{
+    BaseSelected(3);
+}
 
 void TForm7::BaseSelected(std::size_t row)
 {
@@ -105,8 +117,8 @@ void TForm7::BaseSelected(std::size_t row)
     QMetaObject::invokeMethod(
         Edit3,
         [this] {
-            if (isVisible() && qobject_cast<QRadioButton *>(focusWidget()))
-                Edit3->setFocus();
+        if (isVisible() && qobject_cast<QRadioButton *>(focusWidget()))
+            Edit3->setFocus();
         },
         Qt::QueuedConnection);
 }

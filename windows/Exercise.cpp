@@ -73,12 +73,12 @@ TExerciseForm::TExerciseForm(const ExerciseLayout &layout, QWidget *owner)
     Edit3->setAccessibleName(QStringLiteral("risultato"));
     Edit3->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
     Button1 = new TButton(QStringLiteral("&Calcola"), CalculateBounds, GroupBox1);
-    Button2 = new TButton(QStringLiteral("Chiu&di"), {CloseLeft, layout.closeTop, ButtonSize.width(), ButtonSize.height()},
-                          GroupBox1);
+    Button2 = new TButton(QStringLiteral("Chiu&di"),
+                          {CloseLeft, layout.closeTop, ButtonSize.width(), ButtonSize.height()}, GroupBox1);
 
     const std::pair<QWidget *, const char *> names[] = {
-        {GroupBox1, "GroupBox1"}, {Image1, "Image1"}, {Image2, "Image2"}, {Label1, "Label1"}, {Label2, "Label2"},
-        {Edit1, "Edit1"}, {Edit2, "Edit2"}, {Edit3, "Edit3"}, {Button1, "Button1"}, {Button2, "Button2"},
+        {GroupBox1, "GroupBox1"}, {Image1, "Image1"}, {Image2, "Image2"}, {Label1, "Label1"},   {Label2, "Label2"},
+        {Edit1, "Edit1"},         {Edit2, "Edit2"},   {Edit3, "Edit3"},   {Button1, "Button1"}, {Button2, "Button2"},
     };
     for (const auto &[control, name] : names)
         control->setObjectName(QLatin1String(name));
@@ -115,8 +115,7 @@ void TExerciseForm::ShowExercise(const Esercizio &next)
 
 QString TExerciseForm::Spoken() const
 {
-    return QStringLiteral("%1 %2 %3 uguale")
-        .arg(Edit1->text(), QString::fromUtf8(layout.operatorName), Edit2->text());
+    return QStringLiteral("%1 %2 %3 uguale").arg(Edit1->text(), QString::fromUtf8(layout.operatorName), Edit2->text());
 }
 
 void TExerciseForm::NextExercise()

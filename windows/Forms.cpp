@@ -61,8 +61,9 @@ private:
 // --- TForm ------------------------------------------------------------------
 
 TForm::TForm(QWidget *owner)
-    : QDialog(owner, (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(owner,
+              (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowIcon(ProgramIcon());
     setFont(WindowFont());
@@ -164,7 +165,8 @@ void TForm::keyPressEvent(QKeyEvent *event)
     // their letters for themselves.
     const auto modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     if (qobject_cast<QAbstractButton *>(focusWidget()) && modifiers == Qt::NoModifier && !event->text().isEmpty()) {
-        const QKeySequence mnemonic(QKeyCombination(Qt::AltModifier, Qt::Key(event->text().front().toUpper().unicode())));
+        const QKeySequence mnemonic(
+            QKeyCombination(Qt::AltModifier, Qt::Key(event->text().front().toUpper().unicode())));
         for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
             if (button->isVisible() && button->isEnabled() && button->shortcut() == mnemonic) {
                 button->click();

@@ -44,7 +44,7 @@ public:
 
 protected:
     // Runs each time the form becomes the active window.
-    virtual void FormActivate() {}
+    virtual void FormActivate() { }
 
     // The client area at 96 dpi; a fixed frame cannot be resized.
     void SetClientSize(QSize size, bool resizable);

@@ -2,12 +2,12 @@
 
 #include "Add.h"
 #include "Divis.h"
+#include "Infosw.h"
 #include "Molt.h"
 #include "Pictures.h"
 #include "Sott.h"
 #include "Unit2.h"
 #include "Unit5.h"
-#include "Infosw.h"
 
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -80,8 +80,8 @@ TForm1::TForm1(QWidget *owner)
         connect(
             item, &QAction::triggered, this,
             [this, click] {
-                if (TakesInput(this))
-                    (this->*click)();
+            if (TakesInput(this))
+                (this->*click)();
             },
             Qt::QueuedConnection);
     };
