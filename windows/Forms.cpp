@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "Accessibility.h"
+#include "Desktop.h"
 #include "Pictures.h"
 
 #include <QAbstractButton>
@@ -36,6 +37,13 @@ public:
     CenteredMessageBox(Icon icon, const QString &text)
         : QMessageBox(icon, Application ? Application->Title : QString(), text, Ok, Owner())
     {
+    }
+
+    void setVisible(bool visible) override
+    {
+        if (visible && !isVisible())
+            KeepOffTaskbar(this);
+        QMessageBox::setVisible(visible);
     }
 
 protected:
@@ -104,6 +112,12 @@ void TForm::setVisible(bool visible)
     auto *edit = visible ? qobject_cast<QLineEdit *>(focusWidget()) : nullptr;
     const int caret = edit ? edit->cursorPosition() : 0;
     const bool selected = edit && edit->hasSelectedText();
+    if (visible && !isVisible()) {
+        if (parentWidget())
+            KeepOffTaskbar(this);
+        else
+            AllowMinimising(this);
+    }
     QDialog::setVisible(visible);
     if (edit && !selected)
         edit->setCursorPosition(caret);
@@ -199,9 +213,10 @@ void OnSignal(int)
 
 // The program reads no arguments of its own, and lets Qt read none either.
 TApplication::TApplication(int &, char **argv)
-    : QApplication(firstArgumentOnly, argv)
+    : QApplication((PrepareDesktop(), firstArgumentOnly), argv)
 {
     Application = this;
+    WatchDisplay();
     setQuitOnLastWindowClosed(false);
     // The menu bar stays inside the window; this also spares the probe for a
     // desktop's global menu, which would start a D-Bus session of its own.
