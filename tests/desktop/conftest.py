@@ -51,10 +51,17 @@ def numbrio_path(given):
     return given("numbrio")
 
 
+@pytest.fixture(scope="session")
+def numbrio_command(numbrio_path):
+    """How the program is started: the one place that says it, for every
+    test that starts it."""
+    return [numbrio_path]
+
+
 @pytest.fixture
-def numbrio(session, numbrio_path):
+def numbrio(session, numbrio_command):
     """The program, started with its main window on screen."""
-    program = Numbrio.start(session, numbrio_path)
+    program = Numbrio.start(session, numbrio_command)
     yield program
     program.program.kill()
 
