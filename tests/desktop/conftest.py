@@ -12,7 +12,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from driver import Session  # noqa: E402
+from driver import OPENBOX, Session  # noqa: E402
 from numbrio import Numbrio  # noqa: E402
 
 
@@ -41,8 +41,14 @@ def given(request):
 
 
 @pytest.fixture(scope="session")
-def session():
-    with Session() as desktop:
+def window_manager():
+    """The window manager's command; every test runs under it."""
+    return OPENBOX
+
+
+@pytest.fixture(scope="session")
+def session(window_manager):
+    with Session(window_manager) as desktop:
         yield desktop
 
 

@@ -20,6 +20,7 @@ its own:
                       the pixels on screen
     accessibility.py  the accessibility tree (`Node`)
     program.py        a program started on the desktop (`Program`)
+    processes.py      each process in a group of its own, ended with it
     images.py         pictures compared and saved (`Image`)
     waits.py          `wait_until`, `Failure`, `Rect`
 
@@ -38,7 +39,7 @@ from waits import TIMEOUT, Failure, Rect, pump_events, wait_until
 from x11 import Clipboard, Input, Window
 
 # What the tests take from here.
-__all__ = ["Session", "Program", "Window", "Node", "Image", "Rect", "Failure", "TIMEOUT", "wait_until",
+__all__ = ["Session", "OPENBOX", "Program", "Window", "Node", "Image", "Rect", "Failure", "TIMEOUT", "wait_until",
            "pump_events"]
 
 
