@@ -2,15 +2,18 @@
 failure that says what did not happen, and a rectangle on the screen.
 
 Every wait polls every POLL seconds up to a bound (TIMEOUT, or
-NUMBRIO_E2E_TIMEOUT in the environment). Between polls it lets GLib's main
-loop take what is queued for this process: the accessibility library's
-events, which keep its cache in step with the programs."""
+NUMBRIO_E2E_TIMEOUT in the environment). Between polls, once this process
+reads the accessibility tree, it lets the accessibility library take the
+events queued for it, which keep its cache in step with the programs."""
 
 import os
 import time
 from dataclasses import dataclass
 
-from gi.repository import GLib
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
 
 TIMEOUT = float(os.environ.get("NUMBRIO_E2E_TIMEOUT", "10"))
 POLL = 0.01
@@ -21,10 +24,12 @@ class Failure(AssertionError):
 
 
 def pump_events():
-    """Lets the GLib main loop handle the events queued for this process."""
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
+    """Lets the accessibility library take the events queued for it (through
+    GLib's main loop), once it has started."""
+    if Atspi.is_initialized():
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
 
 
 def wait_until(condition, what, timeout=TIMEOUT):
