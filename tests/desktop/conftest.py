@@ -12,7 +12,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from driver import Session  # noqa: E402
+from driver import OPENBOX, Session  # noqa: E402
 from numbrio import Numbrio  # noqa: E402
 
 
@@ -41,8 +41,14 @@ def given(request):
 
 
 @pytest.fixture(scope="session")
-def session():
-    with Session() as desktop:
+def window_manager():
+    """The window manager's command; every test runs under it."""
+    return OPENBOX
+
+
+@pytest.fixture(scope="session")
+def session(window_manager):
+    with Session(window_manager) as desktop:
         yield desktop
 
 
@@ -51,10 +57,17 @@ def numbrio_path(given):
     return given("numbrio")
 
 
+@pytest.fixture(scope="session")
+def numbrio_command(numbrio_path):
+    """How the program is started: the one place that says it, for every
+    test that starts it."""
+    return [numbrio_path]
+
+
 @pytest.fixture
-def numbrio(session, numbrio_path):
+def numbrio(session, numbrio_command):
     """The program, started with its main window on screen."""
-    program = Numbrio.start(session, numbrio_path)
+    program = Numbrio.start(session, numbrio_command)
     yield program
     program.program.kill()
 

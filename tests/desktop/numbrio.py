@@ -6,7 +6,7 @@ clicked at the middle of its extents; no place or size is written down
 here. What the drills may ask (the ranges of the numbers, the division
 bases) is written down, since that is what the tests check.
 
-    program = Numbrio.start(session, path)
+    program = Numbrio.start(session, [path])
     drill = program.open_drill("Addizioni")
     a, b, result = drill.exercise()
     drill.enter_answer(result)
@@ -88,8 +88,10 @@ class Numbrio:
         self._faces = None
 
     @classmethod
-    def start(cls, session, path, env=None):
-        return cls(session, session.launch([path], env))
+    def start(cls, session, command, env=None):
+        """Starts the program with command (its file, and what runs it if
+        anything does) and waits for its main window."""
+        return cls(session, session.launch(command, env))
 
     def link(self, name):
         return self.node.get(name)

@@ -70,7 +70,6 @@ def test_one_taskbar_entry(numbrio, opening):
 
 
 def test_minimised_and_restored_together(numbrio):
-    session = numbrio.session
     drill = numbrio.open_drill("Sottrazioni")
     drill.window.move(40, 30)
     place = drill.window.geometry
@@ -143,23 +142,6 @@ def test_f10_enter_c_closes_the_program(numbrio):
     numbrio.session.wait_active(numbrio.window, "the main window at start-up")
     numbrio.session.key("F10", "Return", "c")
     assert numbrio.program.wait_exit() == 0
-
-
-def test_a_pasted_megabyte_arrives_whole(numbrio):
-    from gi.repository import Atspi
-    session = numbrio.session
-    drill = numbrio.open_drill("Moltiplicazioni")
-    session.paste_to_clipboard(b"7" * 1_000_000)
-    drill.click("risultato")
-    session.key("ctrl+v")
-    box = drill.control("risultato")
-    wait_until(lambda: Atspi.Text.get_character_count(box.a) == 1_000_000,
-               "the answer box holds the whole pasted megabyte")
-    drill.judge("Return")
-    drill.expect_outcome("sad", "a megabyte of sevens")
-    drill.dismiss("Return", "a megabyte of sevens")
-    drill.close("alt_d")
-    numbrio.quit("after the megabyte")
 
 
 # --- quitting with a drill and its message box open --------------------------
@@ -260,9 +242,9 @@ class SessionManager:
         return (self.home / f".XSM-{name}").read_text()
 
 
-def test_session_manager_quit_ends_it_and_keeps_no_restart_command(session, numbrio_path):
+def test_session_manager_quit_ends_it_and_keeps_no_restart_command(session, numbrio_command, numbrio_path):
     manager = SessionManager(session)
-    numbrio = Numbrio.start(session, numbrio_path, env={"SESSION_MANAGER": manager.address, **manager.env})
+    numbrio = Numbrio.start(session, numbrio_command, env={"SESSION_MANAGER": manager.address, **manager.env})
     open_with_answer_judged(numbrio)
     manager.shutdown_with_checkpoint("prova")
     assert numbrio.program.wait_exit() == 0

@@ -46,10 +46,10 @@ def xdg_mime(env, *args):
     return subprocess.run(["xdg-mime", *args], env=env, capture_output=True, text=True, check=True).stdout.strip()
 
 
-def test_mail_link(session, numbrio_path, given, desktop):
+def test_mail_link(session, numbrio_command, given, desktop):
     home, env, calls, requests = desktop
     address = given("email")
-    numbrio = Numbrio.start(session, numbrio_path, env)
+    numbrio = Numbrio.start(session, numbrio_command, env)
     session.wait_active(numbrio.window, "at start-up, the main window")
 
     # The author window, from the "?" menu.

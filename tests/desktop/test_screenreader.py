@@ -7,7 +7,7 @@ import time
 
 from gi.repository import Atspi
 
-from driver import _pump_accessibility_events, wait_until
+from driver import pump_events, wait_until
 from numbrio import KINDS, MAIN, MESSAGE_BOX, MESSAGES
 
 
@@ -28,7 +28,7 @@ class DescriptionChanges:
 
     def wait(self, name, description, what):
         def heard():
-            _pump_accessibility_events()
+            pump_events()
             return (name, description) in self.heard
         wait_until(heard, f"{what}: the change of {name!r} to {description!r} is announced (heard {self.heard})")
 

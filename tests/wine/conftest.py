@@ -3,12 +3,16 @@
     python3 -m pytest tests/wine --build build-windows
 
 The build folder gives the program file and the values the build was
-configured with; the smoke run also needs a Wine prefix (WINEPREFIX)."""
+configured with; the smoke run also needs a Wine prefix (WINEPREFIX). The
+desktop driver and the reader of program files come from tests/desktop."""
 
 import re
+import sys
 from pathlib import Path
 
 import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "desktop"))
 
 
 def pytest_addoption(parser):

@@ -13,13 +13,11 @@ at 96 dpi, from the top left of the main window's client area.
 
 import os
 import subprocess
-import sys
 from pathlib import Path
 
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "desktop"))
-from driver import Failure, Image, Rect, Session, wait_until  # noqa: E402
+from driver import Failure, Image, Rect, Session, wait_until
 
 ROOT = Path(__file__).resolve().parents[2]
 MAIN = "Numbrio"
