@@ -83,7 +83,9 @@ def test_minimised_and_restored_together(numbrio):
     for window in (numbrio.window, drill.window):
         wait_until(lambda: window.wm_state == Xutil.NormalState and window.viewable,
                    f"{window.title!r} is back with the main window")
-    assert drill.window.geometry == place
+    # The window manager maps the frame a moment before it has put it back
+    # in place; a drill left anywhere else fails here.
+    wait_until(lambda: drill.window.geometry == place, f"the drill is back at {place}, not {drill.window.geometry}")
     drill.expect_typing_lands("", "the drill restored")
     drill.close("alt_d")
     numbrio.quit("after restoring")
