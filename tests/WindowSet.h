@@ -27,15 +27,6 @@ inline bool Activate(QWidget *window)
     return QTest::qWaitForWindowActive(window);
 }
 
-// Under Wine a window opened again gives the focus to the control after the
-// one that had it; whether Windows itself does so is not settled yet, so the
-// tests that run there (tests/wine/run sets NUMBRIO_UNDER_WINE) leave that
-// one check out and say so.
-inline bool FocusIsCheckedHere()
-{
-    return !qEnvironmentVariableIsSet("NUMBRIO_UNDER_WINE");
-}
-
 // Runs body once form is being shown modally, then closes form if body left
 // it open; returns what ShowModal returned.
 inline TModalResult WhileModal(TForm *form, const std::function<void()> &open, const std::function<void()> &body)

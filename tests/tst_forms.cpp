@@ -139,10 +139,7 @@ void TestForms::hiddenWindowKeepsItsContents()
     const QPoint place = Form2->pos();
     WhileOpen(Form2, [&] {
         QCOMPARE(Form2->Edit3->text(), QStringLiteral("42"));
-        if (FocusIsCheckedHere())
-            QCOMPARE(QApplication::focusWidget(), Form2->Edit1);
-        else
-            qWarning("under Wine: the control that had the focus is not checked");
+        QCOMPARE(QApplication::focusWidget(), Form2->Edit1);
         QCOMPARE(Form2->pos(), place);
         QCOMPARE(Form2->size(), QSize(600, 350));
     });

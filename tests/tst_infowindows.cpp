@@ -637,10 +637,7 @@ void TestInfoWindows::stateKeptBetweenOpenings()
         QVERIFY(horizontal > 0); // the state under test is not the initial one
 
     WhileOpen(window, [&] {
-        if (FocusIsCheckedHere())
-            QTRY_COMPARE(FocusName(), focus);
-        else
-            qWarning("under Wine: the control that had the focus is not checked");
+        QTRY_COMPARE(FocusName(), focus);
         QCOMPARE(window->pos(), place);
         QCOMPARE(window->size(), size);
         if (memo) {

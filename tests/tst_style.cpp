@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QTest>
 
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void startUpLoadsOnlyTheImagePluginsItUses();
     void standardIcons_data();
     void standardIcons();
+    void windowsLook();
 };
 
 // The pictures need the JPEG plugin and the icon the ICO plugin; nothing on
@@ -54,6 +56,17 @@ void TestStyle::standardIcons()
     const QIcon got =
         QApplication::style()->standardIcon(QStyle::StandardPixmap(icon), nullptr, forMenuBar ? &menuBar : nullptr);
     QCOMPARE(!got.isNull(), expectIcon);
+}
+
+// On Windows the controls are drawn as every other program on the PC draws them.
+void TestStyle::windowsLook()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the platform's own style is Windows' only on Windows");
+#endif
+    auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    QVERIFY(style);
+    QCOMPARE(style->baseStyle()->name(), QStringLiteral("windowsvista"));
 }
 
 // As the program starts: the application with its style, then the windows.

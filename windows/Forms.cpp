@@ -107,6 +107,18 @@ TModalResult TForm::ShowModal()
 
 void TForm::setVisible(bool visible)
 {
+    // A window closed as soon as it was shown can be told that it is active
+    // once it is hidden again (Wine reports the activation late); Qt then
+    // finds the focused control hidden and moves the focus on to the next
+    // one. The control that had it when the window was hidden takes it back.
+    if (!visible && isVisible()) {
+        focusWhenHidden = focusWidget();
+        activatedWhileHidden = false;
+    } else if (visible && !isVisible() && activatedWhileHidden) {
+        activatedWhileHidden = false;
+        if (focusWhenHidden && focusWhenHidden->isEnabled())
+            focusWhenHidden->setFocus();
+    }
     // QDialog gives the focus back as a Tab press would, on which a line edit
     // selects its whole text; the window shows its answer box as it was left.
     auto *edit = visible ? qobject_cast<QLineEdit *>(focusWidget()) : nullptr;
@@ -140,9 +152,12 @@ void TForm::Activated()
 
 bool TForm::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        Activated();
-    else if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide)
+    if (event->type() == QEvent::WindowActivate) {
+        if (isVisible())
+            Activated();
+        else
+            activatedWhileHidden = true;
+    } else if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide)
         active = false;
     return QDialog::event(event);
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -61,6 +62,8 @@ private:
 
     std::optional<QPoint> place; // where the learner left it, once it has been shown
     bool active = false;
+    QPointer<QWidget> focusWhenHidden;
+    bool activatedWhileHidden = false;
 };
 
 class TApplication : public QApplication
