@@ -20,6 +20,13 @@ from x11 import Screen
 
 SCREEN = (1280, 1024)
 OPENBOX = ("openbox", "--sm-disable")
+# The window managers the tests run under, by name: each marks the screen as
+# managed. xfwm4 reads its settings from xfconfd, which the session bus starts.
+WINDOW_MANAGERS = {
+    "openbox": OPENBOX,
+    "xfwm4": ("xfwm4", "--compositor=off", "--sm-client-disable"),
+    "icewm": ("icewm",),
+}
 
 
 class Desktop:

@@ -32,15 +32,15 @@ import subprocess
 import sys
 
 from accessibility import Node
-from desktop import OPENBOX, Desktop
+from desktop import OPENBOX, WINDOW_MANAGERS, Desktop
 from images import Image
 from program import Program
 from waits import TIMEOUT, Failure, Rect, pump_events, wait_until
 from x11 import Clipboard, Input, Window
 
 # What the tests take from here.
-__all__ = ["Session", "OPENBOX", "Program", "Window", "Node", "Image", "Rect", "Failure", "TIMEOUT", "wait_until",
-           "pump_events"]
+__all__ = ["Session", "OPENBOX", "WINDOW_MANAGERS", "Program", "Window", "Node", "Image", "Rect", "Failure", "TIMEOUT",
+           "wait_until", "pump_events"]
 
 
 class Session:
