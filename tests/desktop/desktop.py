@@ -94,9 +94,17 @@ class Desktop:
         self._services.append(process)
         return process
 
+    def end_display(self):
+        """Kills the X server, as the end of a session or a crash would."""
+        os.kill(self._services[0].pid, 9)
+        self._services[0].wait()
+
     def close(self):
         if self.screen is not None:
-            self.screen.close()
+            try:
+                self.screen.close()
+            except Exception:  # the display is gone already
+                pass
             self.screen = None
         for process in reversed(self._services):
             end_group(process)
