@@ -44,6 +44,17 @@ def pytest_generate_tests(metafunc):
         metafunc.parametrize("window_manager", [WINDOW_MANAGERS[name]], ids=[name], scope="session")
 
 
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_collection_modifyitems(items):
+    """The tests keep the order they are written in: with one desktop a run,
+    grouping them by its parameter gains nothing, and a module's tests may
+    share a program in that order."""
+    written = {item.nodeid: place for place, item in enumerate(items)}
+    yield
+    items.sort(key=lambda item: written[item.nodeid])
+
+
 @pytest.fixture(scope="session")
 def given(request):
     """given(name): the value of the option --name, which the test needs."""
