@@ -12,7 +12,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from driver import OPENBOX, Session  # noqa: E402
+from driver import WINDOW_MANAGERS, Session  # noqa: E402
 from numbrio import Numbrio  # noqa: E402
 
 
@@ -27,6 +27,32 @@ def pytest_addoption(parser):
     group.addoption("--numbrio-version", help="the program's version")
     group.addoption("--author", help="the author, as the resources name them")
     group.addoption("--copyright", help="the copyright notice")
+    group.addoption("--window-manager", default="openbox", choices=sorted(WINDOW_MANAGERS),
+                    help="the desktop's window manager; under another than openbox, run the tests marked "
+                         "every_desktop (-m every_desktop)")
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "every_desktop: holds under each window manager of --window-manager")
+
+
+def pytest_generate_tests(metafunc):
+    """The window manager is a parameter of the session. One desktop a run:
+    the accessibility library of this process joins one desktop's bus."""
+    if "window_manager" in metafunc.fixturenames:
+        name = metafunc.config.getoption("window_manager")
+        metafunc.parametrize("window_manager", [WINDOW_MANAGERS[name]], ids=[name], scope="session")
+
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_collection_modifyitems(items):
+    """The tests keep the order they are written in: with one desktop a run,
+    grouping them by its parameter gains nothing, and a module's tests may
+    share a program in that order."""
+    written = {item.nodeid: place for place, item in enumerate(items)}
+    yield
+    items.sort(key=lambda item: written[item.nodeid])
 
 
 @pytest.fixture(scope="session")
@@ -38,12 +64,6 @@ def given(request):
             pytest.fail(f"--{name.replace('_', '-')} is needed", pytrace=False)
         return found
     return value
-
-
-@pytest.fixture(scope="session")
-def window_manager():
-    """The window manager's command; every test runs under it."""
-    return OPENBOX
 
 
 @pytest.fixture(scope="session")

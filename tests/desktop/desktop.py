@@ -20,6 +20,13 @@ from x11 import Screen
 
 SCREEN = (1280, 1024)
 OPENBOX = ("openbox", "--sm-disable")
+# The window managers the tests run under, by name: each marks the screen as
+# managed. xfwm4 reads its settings from xfconfd, which the session bus starts.
+WINDOW_MANAGERS = {
+    "openbox": OPENBOX,
+    "xfwm4": ("xfwm4", "--compositor=off", "--sm-client-disable"),
+    "icewm": ("icewm",),
+}
 
 
 class Desktop:
@@ -87,9 +94,17 @@ class Desktop:
         self._services.append(process)
         return process
 
+    def end_display(self):
+        """Kills the X server, as the end of a session or a crash would."""
+        os.kill(self._services[0].pid, 9)
+        self._services[0].wait()
+
     def close(self):
         if self.screen is not None:
-            self.screen.close()
+            try:
+                self.screen.close()
+            except Exception:  # the display is gone already
+                pass
             self.screen = None
         for process in reversed(self._services):
             end_group(process)

@@ -32,15 +32,15 @@ import subprocess
 import sys
 
 from accessibility import Node
-from desktop import OPENBOX, Desktop
+from desktop import OPENBOX, WINDOW_MANAGERS, Desktop
 from images import Image
 from program import Program
 from waits import TIMEOUT, Failure, Rect, pump_events, wait_until
 from x11 import Clipboard, Input, Window
 
 # What the tests take from here.
-__all__ = ["Session", "OPENBOX", "Program", "Window", "Node", "Image", "Rect", "Failure", "TIMEOUT", "wait_until",
-           "pump_events"]
+__all__ = ["Session", "OPENBOX", "WINDOW_MANAGERS", "Program", "Window", "Node", "Image", "Rect", "Failure", "TIMEOUT",
+           "wait_until", "pump_events"]
 
 
 class Session:
@@ -99,8 +99,9 @@ class Session:
 
     def launch(self, argv, env=None):
         """Starts argv on the desktop; its environment is the desktop's with
-        env added, and accessibility always on."""
-        program = Program(argv, dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {})),
+        env added (a name given None is left out), and accessibility always on."""
+        merged = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
+        program = Program(argv, {k: v for k, v in merged.items() if v is not None},
                           self.tmp / f"program-{len(self.programs) + 1}.log", self.screen)
         self.programs.append(program)
         return program

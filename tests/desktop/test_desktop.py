@@ -1,5 +1,6 @@
 """The program's windows as the desktop sees them: one taskbar entry whatever
-is open, minimised and restored together, a moved window back where it was
+is open, minimised and restored together (these under each window manager
+of the desktop driver, with the taskbar read from its own side), a moved window back where it was
 left; keys that reach the menu bar and the division bases; and quitting,
 which always works and always ends with status 0."""
 
@@ -13,13 +14,14 @@ from Xlib import Xutil
 
 from driver import Failure, wait_until
 from numbrio import BASES, KINDS, MAIN, MESSAGE_BOX, Numbrio
+from taskbar import UNTITLED, taskbar_of
 
 GUIDA = "Guida"
 
 
-def taskbar_entries(session):
-    """The windows a taskbar lists: managed, not transient for another
-    managed window, not asking to be left out."""
+def ewmh_entries(session):
+    """The windows an EWMH taskbar lists by the rules alone: managed, not
+    transient for another managed window, not asking to be left out."""
     managed = session.windows()
     ids = {window.id for window in managed}
     return [window for window in managed
@@ -45,18 +47,28 @@ def open_with_answer_judged(numbrio):
     return drill
 
 
+def open_with_message_box(numbrio):
+    """A drill and its message box, read from X alone: under icewm the
+    program's idea of the box's place is off by the title bar, which
+    the accessibility tree would be waited on for."""
+    numbrio.open_drill("Addizioni").judge("Return")
+    numbrio.session.wait_active(numbrio.session.wait_window(MESSAGE_BOX), "the answer judged")
+
+
 OPENINGS = {
     "a drill": lambda numbrio: numbrio.open_drill("Addizioni"),
-    "a drill and its message box": open_with_answer_judged,
+    "a drill and its message box": open_with_message_box,
     "the help": open_guida,
 }
 
 
+@pytest.mark.every_desktop
 @pytest.mark.parametrize("opening", OPENINGS)
 def test_one_taskbar_entry(numbrio, opening):
     session = numbrio.session
     OPENINGS[opening](numbrio)
-    assert [window.title for window in taskbar_entries(session)] == [MAIN]
+    assert [window.title for window in ewmh_entries(session)] == [MAIN]
+    assert taskbar_of(session).entries() in ([MAIN], [UNTITLED]), "what the taskbar lists"
     main = numbrio.window
     for window in session.windows():
         if window == main:
@@ -69,17 +81,19 @@ def test_one_taskbar_entry(numbrio, opening):
         assert window.transient_for == owner, window
 
 
+@pytest.mark.every_desktop
 def test_minimised_and_restored_together(numbrio):
+    taskbar = taskbar_of(numbrio.session)
     drill = numbrio.open_drill("Sottrazioni")
     drill.window.move(40, 30)
     place = drill.window.geometry
 
-    numbrio.window.iconify()
+    taskbar.minimise(numbrio.window)
     for window in (numbrio.window, drill.window):
         wait_until(lambda: window.wm_state == Xutil.IconicState and not window.viewable,
                    f"{window.title!r} is minimised with the main window")
 
-    numbrio.window.activate()
+    taskbar.restore(numbrio.window)
     for window in (numbrio.window, drill.window):
         wait_until(lambda: window.wm_state == Xutil.NormalState and window.viewable,
                    f"{window.title!r} is back with the main window")

@@ -90,3 +90,8 @@ def test_debian_package(staged):
     depends = run(["dpkg-deb", "--field", packages[0], "Depends"])
     # Qt Gui's plugins decode the pictures.
     assert "libqt6widgets6" in depends and "libqt6gui6" in depends, f"the package's dependencies: {depends}"
+    # The fonts the windows are measured in: the Tahoma the program loads, Arial's twin.
+    owners = run(["dpkg-query", "--search", "/usr/share/wine/fonts/tahoma.ttf", "LiberationSans-Regular.ttf"])
+    for package in {line.split(":")[0] for line in owners.splitlines()}:
+        assert package in {d.strip().split()[0] for d in depends.split(",")}, f"{package} in {depends}"
+    assert "qt6-wayland" in run(["dpkg-deb", "--field", packages[0], "Recommends"])
