@@ -1,6 +1,7 @@
 #include "Exercise.h"
 
 #include "Pictures.h"
+#include "Speech.h"
 
 #include <QKeyEvent>
 
@@ -126,6 +127,7 @@ void TExerciseForm::Button1Click()
     // empty answer box, the caret in it and no face.
     NextExercise();
     Edit3->clear();
+    AnnounceFocusAnew(Edit3);
     Edit3->setFocus();
     face->hide();
 }

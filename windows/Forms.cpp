@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Controls.h"
 #include "Pictures.h"
+#include "Speech.h"
 #include "Style.h"
 
 #include <QAbstractButton>
@@ -273,6 +274,7 @@ TApplication::TApplication(int &, char **argv)
     connect(this, &QGuiApplication::commitDataRequest, this, neverRestart, Qt::DirectConnection);
     connect(this, &QGuiApplication::saveStateRequest, this, neverRestart, Qt::DirectConnection);
     EndOnSignals();
+    InstallSpeech();
     InstallAccessibleInterfaces();
     setStyle(new TStyle);
     LoadFonts();

@@ -8,6 +8,7 @@
 #include "Unit2.h"
 #include "Unit5.h"
 #include "Infosw.h"
+#include "Speech.h"
 
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -66,6 +67,7 @@ TForm1::TForm1(QWidget *owner)
     Close1 = File1->addAction(QStringLiteral("&Close"));
     Close1->setObjectName(QStringLiteral("Close1"));
     N1 = MainMenu1->addMenu(QStringLiteral("?"));
+    SpokenMenu(N1, QStringLiteral("?"), QStringLiteral("Aiuto"));
     N1->setObjectName(QStringLiteral("N1"));
     InfoAutore1 = N1->addAction(QStringLiteral("Info &Autore"));
     InfoAutore1->setObjectName(QStringLiteral("InfoAutore1"));
@@ -119,6 +121,7 @@ TForm1::TForm1(QWidget *owner)
         label->setPalette(palette);
         label->setAutoFillBackground(true);
         connect(label, &TLinkLabel::clicked, this, link.click);
+        ListenedLink(label);
         this->*link.label = label;
     }
 }

@@ -1,0 +1,189 @@
+"""Orca, the screen reader a blind child listens to, on the private desktop
+of a driver session, with its speech written down instead of played.
+
+speech-dispatcher runs with a configuration of its own, in the session's
+throw-away XDG_CONFIG_HOME: its one output module is the generic one, whose
+"synthesizer" is a shell command that appends each utterance, as a line, to
+a transcript. Orca (Debian's /usr/bin/orca) speaks through it with its
+default settings, in English (the session's locale is C), as it would for
+a child who never opened its preferences; its settings folder is in the
+session's throw-away HOME.
+
+    orca = Orca(session)                         # speech-dispatcher started
+    orca.start()                                 # waits for "Screen reader on."
+    mark = orca.mark()
+    session.key("Tab")
+    orca.wait_for(r"Addizioni link", mark, "Tab reaches the first link")
+    orca.spoken(mark)                            # the utterances since mark
+    orca.close()
+
+NUMBRIO_ORCA_DEBUG=FILE in the environment keeps Orca's own debug log in
+FILE, the place to look when something is not spoken.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import time
+from pathlib import Path
+
+from driver import TIMEOUT, Failure, wait_until
+
+ORCA = shutil.which("orca")
+SPEECH_DISPATCHER = shutil.which("speech-dispatcher")
+GENERIC_MODULE = Path("/usr/lib/speech-dispatcher-modules/sd_generic")
+# Orca takes several seconds to start on a loaded machine: it loads its
+# scripts and reads every application on the accessibility bus.
+START_TIMEOUT = max(TIMEOUT, 45)
+
+
+def available():
+    """Why Orca cannot be heard here, or None when it can."""
+    for path, package in ((ORCA, "orca"), (SPEECH_DISPATCHER, "speech-dispatcher"),
+                          (GENERIC_MODULE if GENERIC_MODULE.exists() else None, "speech-dispatcher")):
+        if not path:
+            return f"{package} is not installed (script/bootstrap test)"
+    return None
+
+
+def _end(process, grace=5.0):
+    """Ends a process started in a group of its own, and what it started."""
+    if process is None or process.poll() is not None:
+        return
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(grace)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+
+
+class Orca:
+    """speech-dispatcher writing to a transcript, and Orca speaking to it."""
+
+    def __init__(self, session):
+        self.session = session
+        self.env = dict(session.env)
+        self.folder = Path(session.tmp) / "orca"
+        self.folder.mkdir(exist_ok=True)
+        self.transcript = self.folder / "spoken.txt"
+        self.transcript.touch()
+        self.orca = None
+        self._configure_speech()
+        self.speechd = self._spawn("speech-dispatcher",
+                                   [SPEECH_DISPATCHER, "--run-single", "--timeout", "0",
+                                    "--config-dir", str(self.config), "--log-dir", str(self.folder),
+                                    "--socket-path", "default"])
+        socket = Path(self.env["XDG_RUNTIME_DIR"]) / "speech-dispatcher" / "speechd.sock"
+        wait_until(socket.exists, "speech-dispatcher listens on its socket", START_TIMEOUT)
+
+    def _configure_speech(self):
+        # The configuration where Orca's speech-dispatcher client and an
+        # autospawned server would look for it, too.
+        self.config = Path(self.env["XDG_CONFIG_HOME"]) / "speech-dispatcher"
+        (self.config / "modules").mkdir(parents=True, exist_ok=True)
+        (self.config / "speechd.conf").write_text(
+            'AddModule "transcript" "sd_generic" "transcript.conf"\n'
+            'DefaultModule transcript\n'
+            'LanguageDefaultModule "en" "transcript"\n'
+            'LanguageDefaultModule "it" "transcript"\n'
+            'LogLevel 3\n'
+            'DefaultVolume 100\n'
+            # The generic module plays nothing, but speech-dispatcher wants a
+            # sound output: libao's null driver, chosen in HOME/.libao.
+            'AudioOutputMethod "libao"\n')
+        Path(self.env["HOME"], ".libao").write_text("default_driver=null\n")
+        # Each utterance whole, on a line of its own: no splitting at
+        # punctuation, no punctuation taken out, line breaks made spaces.
+        speak = self.folder / "speak"
+        speak.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$(printf '%s' \"$1\" | tr '\\n' ' ')\" >> '{self.transcript}'\n")
+        speak.chmod(0o755)
+        (self.config / "modules" / "transcript.conf").write_text(
+            f'GenericExecuteSynth "{speak} \\\'$DATA\\\'"\n'
+            'GenericDelimiters ""\n'
+            'GenericMaxChunkLength 100000\n'
+            'GenericStripPunctChars ""\n'
+            'GenericLanguage "en" "en" "utf-8"\n'
+            'GenericLanguage "it" "it" "utf-8"\n'
+            'AddVoice "en" "MALE1" "transcript"\n'
+            'AddVoice "it" "MALE1" "transcript"\n'
+            'DefaultVoice "transcript"\n')
+
+    def _spawn(self, name, argv):
+        log = open(self.folder / f"{name}.log", "ab")
+        try:
+            return subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                    start_new_session=True)
+        finally:
+            log.close()
+
+    # --- Orca ----------------------------------------------------------------------
+
+    def start(self):
+        """Starts Orca and waits until it says it is on."""
+        mark = self.mark()
+        argv = [ORCA, "--replace", "--user-prefs", str(self.folder / "settings")]
+        debug = os.environ.get("NUMBRIO_ORCA_DEBUG")
+        if debug:
+            argv += ["--debug-file", debug]
+        (self.folder / "settings").mkdir(exist_ok=True)
+        self.orca = self._spawn("orca", argv)
+        self.wait_for(r"^Screen reader on\.", mark, "Orca starts", START_TIMEOUT)
+        return self
+
+    def stop(self):
+        _end(self.orca)
+        self.orca = None
+
+    def close(self):
+        self.stop()
+        _end(self.speechd)
+
+    def log(self):
+        """What Orca and speech-dispatcher wrote, for failure messages."""
+        return "\n".join(f"--- {path.name}\n{path.read_text(errors='replace')[-4000:]}"
+                         for path in sorted(self.folder.glob("*.log")))
+
+    # --- what it said ----------------------------------------------------------------
+
+    def utterances(self):
+        return [line for line in self.transcript.read_text(errors="replace").splitlines() if line.strip()]
+
+    def mark(self):
+        """A place in the transcript: what is spoken from now on comes after it."""
+        return len(self.utterances())
+
+    def spoken(self, since=0):
+        return self.utterances()[since:]
+
+    def wait_for(self, pattern, since, what, timeout=TIMEOUT):
+        """The first utterance after since that matches pattern (a regular
+        expression searched in it); fails with what was said instead."""
+        expression = re.compile(pattern)
+
+        def heard():
+            return next((line for line in self.spoken(since) if expression.search(line)), None)
+        try:
+            return wait_until(heard, f"{what}: Orca says /{pattern}/", timeout)
+        except Failure as failure:
+            raise Failure(f"{failure}; it said {self.spoken(since)}") from None
+
+    def quiet(self, since, settle=0.5, timeout=TIMEOUT):
+        """Waits until Orca has said nothing new for settle seconds, and
+        returns what it said since the mark."""
+        last, count = time.monotonic(), self.mark()
+        deadline = last + timeout
+        while time.monotonic() - last < settle:
+            if time.monotonic() > deadline:
+                raise Failure(f"Orca keeps talking: {self.spoken(since)}")
+            time.sleep(0.05)
+            now = self.mark()
+            if now != count:
+                last, count = time.monotonic(), now
+        return self.spoken(since)
