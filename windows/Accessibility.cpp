@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "Forms.h"
+#include "Speech.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -23,6 +24,8 @@ public:
         state.modal = static_cast<const TForm *>(widget())->IsModal();
         return state;
     }
+
+    QRect rect() const override { return DevicePixels(widget(), QAccessibleWidget::rect()); }
 };
 
 // A link label: its text, and one action that clicks it. The action returns
@@ -45,6 +48,8 @@ public:
 
     QStringList actionNames() const override { return {pressAction()}; }
 
+    QRect rect() const override { return DevicePixels(widget(), QAccessibleWidget::rect()); }
+
     void doAction(const QString &action) override
     {
         if (action != pressAction())
@@ -55,6 +60,18 @@ public:
     }
 };
 
+// A face: a picture with a name.
+class AccessibleImage : public QAccessibleWidget
+{
+public:
+    explicit AccessibleImage(TImage *image)
+        : QAccessibleWidget(image, QAccessible::Graphic)
+    {
+    }
+
+    QRect rect() const override { return DevicePixels(widget(), QAccessibleWidget::rect()); }
+};
+
 QAccessibleInterface *Interface(const QString &, QObject *object)
 {
     if (auto *form = dynamic_cast<TForm *>(object))
@@ -62,7 +79,7 @@ QAccessibleInterface *Interface(const QString &, QObject *object)
     if (auto *link = dynamic_cast<TLinkLabel *>(object))
         return new AccessibleLink(link);
     if (auto *image = dynamic_cast<TImage *>(object))
-        return new QAccessibleWidget(image, QAccessible::Graphic);
+        return new AccessibleImage(image);
     return nullptr;
 }
 

@@ -24,19 +24,6 @@
 
 namespace {
 
-// A place in Qt's device-independent pixels as the screen's own pixels,
-// which are what the X server and a screen reader count in.
-QRect DevicePixels(const QWidget *widget, const QRect &rect)
-{
-    const QScreen *screen = widget->screen();
-    const qreal ratio = widget->devicePixelRatioF();
-    if (!screen || ratio == 1.0)
-        return rect;
-    const QPoint origin = screen->geometry().topLeft();
-    const QPointF topLeft = QPointF(origin) * ratio + QPointF(rect.topLeft() - origin) * ratio;
-    return QRectF(topLeft, QSizeF(rect.size()) * ratio).toAlignedRect();
-}
-
 QPoint DeviceIndependent(const QWidget *widget, const QPoint &point)
 {
     const qreal ratio = widget->devicePixelRatioF();
@@ -187,6 +174,93 @@ QAccessibleInterface *LineEditInterface(const QString &, QObject *object)
     return nullptr;
 }
 
+// Qt 6.4's bridge gives places in device-independent pixels, which on a
+// scaled display are not where the X server has the controls. The
+// interfaces of this program give screen pixels; those Qt makes for its own
+// widgets (buttons, option buttons, labels, the menu bar) are wrapped, so
+// that they do too. Qt's interface is made first, through Qt's own lookup,
+// while this factory stands aside; the wrapper then takes its place.
+class ScreenPixels : public QAccessibleInterface
+{
+public:
+    // qt is Qt's interface of widget, or of a part of widget (a menu item)
+    // that has no widget of its own, and which this wrapper does not own.
+    ScreenPixels(QAccessibleInterface *qt, const QWidget *widget, bool owned)
+        : qt(qt)
+        , widget(widget)
+        , owned(owned)
+    {
+    }
+    // Qt's interface of a widget goes with its wrapper (a message box's,
+    // say, each time), and so do the wrappers of its parts.
+    ~ScreenPixels() override
+    {
+        for (ScreenPixels *part : std::as_const(parts))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(part));
+        if (owned)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(qt));
+    }
+
+    bool isValid() const override { return qt->isValid() && widget; }
+    QObject *object() const override { return qt->object(); }
+    QWindow *window() const override { return qt->window(); }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override
+    {
+        return qt->relations(match);
+    }
+    QAccessibleInterface *focusChild() const override { return Wrapped(qt->focusChild()); }
+    // The children give screen pixels too, so the point is compared as it comes.
+    QAccessibleInterface *childAt(int x, int y) const override { return Wrapped(qt->childAt(x, y)); }
+    QAccessibleInterface *parent() const override { return qt->parent(); }
+    QAccessibleInterface *child(int index) const override { return Wrapped(qt->child(index)); }
+    int childCount() const override { return qt->childCount(); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto *part = dynamic_cast<const ScreenPixels *>(child);
+        return qt->indexOfChild(part && !part->owned ? part->qt : child);
+    }
+    QString text(QAccessible::Text kind) const override { return qt->text(kind); }
+    void setText(QAccessible::Text kind, const QString &text) override { qt->setText(kind, text); }
+    QRect rect() const override { return widget ? DevicePixels(widget, qt->rect()) : QRect(); }
+    QAccessible::Role role() const override { return qt->role(); }
+    QAccessible::State state() const override { return qt->state(); }
+    QColor foregroundColor() const override { return qt->foregroundColor(); }
+    QColor backgroundColor() const override { return qt->backgroundColor(); }
+    void *interface_cast(QAccessible::InterfaceType type) override { return qt->interface_cast(type); }
+
+private:
+    // A child that is a widget comes wrapped already; a part of this widget
+    // is wrapped here, once.
+    QAccessibleInterface *Wrapped(QAccessibleInterface *child) const
+    {
+        if (!child || !widget || (child->object() && child->object()->isWidgetType())
+            || dynamic_cast<ScreenPixels *>(child))
+            return child;
+        ScreenPixels *&part = parts[child];
+        if (!part)
+            part = new ScreenPixels(child, widget, false);
+        return part;
+    }
+
+    QAccessibleInterface *qt;
+    QPointer<const QWidget> widget;
+    bool owned;
+    mutable QHash<QAccessibleInterface *, ScreenPixels *> parts;
+};
+
+bool makingQtInterface = false;
+
+QAccessibleInterface *ScreenPixelsInterface(const QString &, QObject *object)
+{
+    if (makingQtInterface || !object || !object->isWidgetType())
+        return nullptr;
+    makingQtInterface = true;
+    QAccessibleInterface *qt = QAccessible::queryAccessibleInterface(object);
+    makingQtInterface = false;
+    return qt ? new ScreenPixels(qt, static_cast<QWidget *>(object), true) : nullptr;
+}
+
 #ifdef NUMBRIO_WATCH_SCREEN_READER
 // Qt 6.4's bridge asks the accessibility bus whether a screen reader runs
 // only as the program starts. When it does not, the bridge may still have
@@ -314,8 +388,22 @@ QHash<QString, QString> &Captions()
 
 } // namespace
 
+QRect DevicePixels(const QWidget *widget, const QRect &rect)
+{
+    const QScreen *screen = widget->screen();
+    const qreal ratio = widget->devicePixelRatioF();
+    if (!screen || ratio == 1.0)
+        return rect;
+    // Qt keeps each screen's top left corner in the screen's pixels and
+    // scales from there, rounding each coordinate and each size.
+    const QPoint origin = screen->geometry().topLeft();
+    return {(rect.topLeft() - origin) * ratio + origin, rect.size() * ratio};
+}
+
 void InstallSpeech()
 {
+    // Asked after the program's own interfaces, before Qt's.
+    QAccessible::installFactory(ScreenPixelsInterface);
     QAccessible::installFactory(LineEditInterface);
 #ifdef NUMBRIO_WATCH_SCREEN_READER
     if (QGuiApplication::platformName() == QLatin1String("xcb"))

@@ -6,6 +6,7 @@
 // bridge switched on when a screen reader starts after the program.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QLineEdit;
@@ -25,6 +26,10 @@ void ListenedLink(TLinkLabel *link);
 // forget its accessible, so that the focus is news to the screen reader,
 // and tell the focus again a moment later if the box still has it.
 void AnnounceFocusAnew(QLineEdit *box);
+
+// A place in Qt's device-independent pixels, in the screen's own pixels,
+// as the X server and a screen reader count them.
+QRect DevicePixels(const QWidget *widget, const QRect &rect);
 
 // The menu is named spokenName for a screen reader; the menu bar shows
 // caption instead.

@@ -18,7 +18,8 @@ session's throw-away HOME.
     orca.close()
 
 NUMBRIO_ORCA_DEBUG=FILE in the environment keeps Orca's own debug log in
-FILE, the place to look when something is not spoken.
+FILE, the place to look when something is not spoken; NUMBRIO_ORCA_TRANSCRIPT
+=FILE keeps what Orca said, one utterance a line.
 """
 
 import os
@@ -26,7 +27,6 @@ import re
 import shutil
 import signal
 import subprocess
-import time
 from pathlib import Path
 
 from driver import TIMEOUT, Failure, wait_until
@@ -144,6 +144,10 @@ class Orca:
     def close(self):
         self.stop()
         _end(self.speechd)
+        kept = os.environ.get("NUMBRIO_ORCA_TRANSCRIPT")
+        if kept:
+            with open(kept, "a") as transcript:
+                transcript.write("\n".join(self.utterances()) + "\n")
 
     def log(self):
         """What Orca and speech-dispatcher wrote, for failure messages."""
@@ -173,17 +177,3 @@ class Orca:
             return wait_until(heard, f"{what}: Orca says /{pattern}/", timeout)
         except Failure as failure:
             raise Failure(f"{failure}; it said {self.spoken(since)}") from None
-
-    def quiet(self, since, settle=0.5, timeout=TIMEOUT):
-        """Waits until Orca has said nothing new for settle seconds, and
-        returns what it said since the mark."""
-        last, count = time.monotonic(), self.mark()
-        deadline = last + timeout
-        while time.monotonic() - last < settle:
-            if time.monotonic() > deadline:
-                raise Failure(f"Orca keeps talking: {self.spoken(since)}")
-            time.sleep(0.05)
-            now = self.mark()
-            if now != count:
-                last, count = time.monotonic(), now
-        return self.spoken(since)
