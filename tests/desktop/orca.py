@@ -29,7 +29,8 @@ import signal
 import subprocess
 from pathlib import Path
 
-from driver import TIMEOUT, Failure, wait_until
+from driver import TIMEOUT, Failure, Program, wait_until
+from numbrio import MAIN
 
 ORCA = shutil.which("orca")
 SPEECH_DISPATCHER = shutil.which("speech-dispatcher")
@@ -46,6 +47,16 @@ def available():
         if not path:
             return f"{package} is not installed (script/bootstrap test)"
     return None
+
+
+def start_from_the_desktop(session, path):
+    """The program as a desktop starts it: accessibility is left to the
+    desktop, not forced on as the other tests do."""
+    env = {k: v for k, v in session.env.items() if k != "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"}
+    program = Program(session, [path], env)
+    session.programs.append(program)
+    session.wait_window(MAIN)
+    return program
 
 
 def _end(process, grace=5.0):

@@ -10,36 +10,12 @@ opened again, the "?" menu is visited, and "Esci" ends the program."""
 import re
 import time
 
-import pytest
-
-from driver import Program, wait_until
-from numbrio import MAIN
-from orca import Orca, available
+from orca import start_from_the_desktop
 
 TITLE = "Numbrio - Addizioni"
 EXERCISE = re.compile(r"^(\d+) più (\d+) uguale\.?$")
 # How long a child waits for the next exercise before giving up on it.
 HEARD_WITHIN = 5.0
-
-
-@pytest.fixture
-def orca(session):
-    missing = available()
-    if missing:
-        pytest.skip(missing)
-    listener = Orca(session)
-    yield listener
-    listener.close()
-
-
-def start_from_the_desktop(session, path):
-    """The program as a desktop starts it: accessibility is left to the
-    desktop, not forced on as the other tests do."""
-    env = {k: v for k, v in session.env.items() if k != "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"}
-    program = Program(session, [path], env)
-    session.programs.append(program)
-    session.wait_window(MAIN)
-    return program
 
 
 def heard_exercise(orca, since, what, timeout=HEARD_WITHIN):

@@ -5,7 +5,8 @@ it."""
 
 import re
 
-from test_orca import EXERCISE, orca, start_from_the_desktop  # noqa: F401  (orca is a fixture)
+from orca import start_from_the_desktop
+from test_orca import EXERCISE
 
 TITLE = "Numbrio - Divisioni"
 
