@@ -24,10 +24,16 @@
 
 namespace {
 
+// A point in the screen's pixels in Qt's device-independent ones: the
+// reverse of DevicePixels.
 QPoint DeviceIndependent(const QWidget *widget, const QPoint &point)
 {
+    const QScreen *screen = widget->screen();
     const qreal ratio = widget->devicePixelRatioF();
-    return ratio == 1.0 ? point : (QPointF(point) / ratio).toPoint();
+    if (!screen || ratio == 1.0)
+        return point;
+    const QPoint origin = screen->geometry().topLeft();
+    return (QPointF(point - origin) / ratio).toPoint() + origin;
 }
 
 // A line edit as a screen reader reads it. Qt's own gives text attributes
