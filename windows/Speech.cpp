@@ -24,13 +24,21 @@
 
 namespace {
 
+// The AT-SPI bridge of Qt on X11 is the one that gives unscaled places and
+// reads line edits badly; elsewhere (UI Automation on Windows) Qt's own
+// interfaces stay as they are.
+bool OnAtSpi()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 // A point in the screen's pixels in Qt's device-independent ones: the
 // reverse of DevicePixels.
 QPoint DeviceIndependent(const QWidget *widget, const QPoint &point)
 {
     const QScreen *screen = widget->screen();
     const qreal ratio = widget->devicePixelRatioF();
-    if (!screen || ratio == 1.0)
+    if (!screen || ratio == 1.0 || !OnAtSpi())
         return point;
     const QPoint origin = screen->geometry().topLeft();
     return (QPointF(point - origin) / ratio).toPoint() + origin;
@@ -398,7 +406,7 @@ QRect DevicePixels(const QWidget *widget, const QRect &rect)
 {
     const QScreen *screen = widget->screen();
     const qreal ratio = widget->devicePixelRatioF();
-    if (!screen || ratio == 1.0)
+    if (!screen || ratio == 1.0 || !OnAtSpi())
         return rect;
     // Qt keeps each screen's top left corner in the screen's pixels and
     // scales from there, rounding each coordinate and each size.
@@ -408,12 +416,13 @@ QRect DevicePixels(const QWidget *widget, const QRect &rect)
 
 void InstallSpeech()
 {
+    if (!OnAtSpi())
+        return;
     // Asked after the program's own interfaces, before Qt's.
     QAccessible::installFactory(ScreenPixelsInterface);
     QAccessible::installFactory(LineEditInterface);
 #ifdef NUMBRIO_WATCH_SCREEN_READER
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        new ScreenReaderWatch;
+    new ScreenReaderWatch;
 #endif
 }
 
