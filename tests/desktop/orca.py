@@ -103,7 +103,11 @@ class Orca:
                                     "--config-dir", str(self.config), "--log-dir", str(self.folder),
                                     "--socket-path", "default"])
         socket = Path(self.env["XDG_RUNTIME_DIR"]) / "speech-dispatcher" / "speechd.sock"
-        wait_until(socket.exists, "speech-dispatcher listens on its socket", START_TIMEOUT)
+        try:
+            wait_until(socket.exists, "speech-dispatcher listens on its socket", START_TIMEOUT)
+        except BaseException:
+            _end(self.speechd)
+            raise
 
     def _configure_speech(self):
         # The configuration where Orca's speech-dispatcher client and an
@@ -156,7 +160,10 @@ class Orca:
             argv += ["--debug-file", debug]
         (self.folder / "settings").mkdir(exist_ok=True)
         self.orca = self._spawn("orca", argv)
-        self.wait_for(r"^Screen reader on\.", mark, "Orca starts", START_TIMEOUT)
+        try:
+            self.wait_for(r"^Screen reader on\.", mark, "Orca starts", START_TIMEOUT)
+        except Failure as failure:
+            raise Failure(f"{failure}\n{self.log()}") from None
         return self
 
     def stop(self):
