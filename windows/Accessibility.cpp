@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "Controls.h"
+#include "Speech.h"
 
 #include <QAccessibleWidget>
 #include <QDialog>
@@ -24,6 +25,8 @@ public:
         state.modal = widget()->isVisible() && widget()->isModal();
         return state;
     }
+
+    QRect rect() const override { return DevicePixels(widget(), QAccessibleWidget::rect()); }
 };
 
 // A link label: its text, and one action that clicks it. The action returns
@@ -45,6 +48,8 @@ public:
     }
 
     QStringList actionNames() const override { return {pressAction()}; }
+
+    QRect rect() const override { return DevicePixels(widget(), QAccessibleWidget::rect()); }
 
     void doAction(const QString &action) override
     {

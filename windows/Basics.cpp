@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 
 void LoadFonts()
 {
@@ -44,9 +47,49 @@ bool IsEnter(const QKeyEvent *event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
+namespace {
+
+// The captions shown for spoken menu names.
+QHash<QString, QString> &Captions()
+{
+    static QHash<QString, QString> captions;
+    return captions;
+}
+
+} // namespace
+
+void SpokenMenu(QMenu *menu, const QString &caption, const QString &spokenName)
+{
+    Captions().insert(spokenName, caption);
+    menu->setTitle(spokenName);
+}
+
 QIcon TStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
 {
     if (icon == SP_ToolBarHorizontalExtensionButton && qobject_cast<const QMenuBar *>(widget))
         return {};
     return QProxyStyle::standardIcon(icon, option, widget);
+}
+
+void TStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                         const QWidget *widget) const
+{
+    if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        item && element == CE_MenuBarItem && Captions().contains(item->text)) {
+        QStyleOptionMenuItem shown = *item;
+        shown.text = Captions().value(item->text);
+        QProxyStyle::drawControl(element, &shown, painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QSize TStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                               const QWidget *widget) const
+{
+    QSize contents = size;
+    if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        item && type == CT_MenuBarItem && Captions().contains(item->text))
+        contents.setWidth(item->fontMetrics.size(Qt::TextShowMnemonic, Captions().value(item->text)).width());
+    return QProxyStyle::sizeFromContents(type, option, contents, widget);
 }

@@ -7,6 +7,7 @@
 #include <QRect>
 
 class QKeyEvent;
+class QMenu;
 
 // Makes the fonts the windows name available where the system lacks them.
 void LoadFonts();
@@ -30,12 +31,21 @@ bool TakesInput(const QWidget *control);
 // Whether Enter was pressed, the main key or the keypad's.
 bool IsEnter(const QKeyEvent *event);
 
-// The platform's own style, less the icon of the menu bar's extension button:
-// the main window's menu bar is always wide enough for its menus, and looking
-// that icon up would load every image plugin at start-up.
+// A menu whose caption is a sign that a screen reader would not speak ("?"):
+// it is named spokenName, and the menu bar shows caption in its place.
+void SpokenMenu(QMenu *menu, const QString &caption, const QString &spokenName);
+
+// The platform's own style, less the icon of the menu bar's extension button
+// (the main window's menu bar is always wide enough for its menus, and
+// looking that icon up would load every image plugin at start-up), and with
+// the captions of spoken menus.
 class TStyle : public QProxyStyle
 {
 public:
     QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget = nullptr) const override;
 };

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Desktop.h"
 #include "Pictures.h"
+#include "Speech.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -241,6 +242,7 @@ TApplication::TApplication(int &, char **argv)
     connect(this, &QGuiApplication::commitDataRequest, this, neverRestart, Qt::DirectConnection);
     connect(this, &QGuiApplication::saveStateRequest, this, neverRestart, Qt::DirectConnection);
     EndOnSignals();
+    InstallSpeech();
     InstallAccessibleInterfaces();
     setStyle(new TStyle);
     LoadFonts();

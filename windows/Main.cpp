@@ -6,6 +6,7 @@
 #include "Molt.h"
 #include "Pictures.h"
 #include "Sott.h"
+#include "Speech.h"
 #include "Unit2.h"
 #include "Unit5.h"
 
@@ -64,6 +65,7 @@ TForm1::TForm1(QWidget *owner)
     Close1 = File1->addAction(QStringLiteral("&Close"));
     Close1->setObjectName(QStringLiteral("Close1"));
     N1 = MainMenu1->addMenu(QStringLiteral("?"));
+    SpokenMenu(N1, QStringLiteral("?"), QStringLiteral("Aiuto"));
     N1->setObjectName(QStringLiteral("N1"));
     InfoAutore1 = N1->addAction(QStringLiteral("Info &Autore"));
     InfoAutore1->setObjectName(QStringLiteral("InfoAutore1"));
@@ -117,6 +119,7 @@ TForm1::TForm1(QWidget *owner)
         label->setPalette(palette);
         label->setAutoFillBackground(true);
         connect(label, &TLinkLabel::clicked, this, link.click);
+        ListenedLink(label);
         this->*link.label = label;
     }
 }

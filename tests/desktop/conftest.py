@@ -92,6 +92,19 @@ def numbrio(session, numbrio_command):
     program.program.kill()
 
 
+@pytest.fixture
+def orca(session):
+    """Orca on the session's desktop, its speech captured; skipped where
+    Orca or speech-dispatcher is missing."""
+    from orca import Orca, available
+    missing = available()
+    if missing:
+        pytest.skip(missing)
+    listener = Orca(session)
+    yield listener
+    listener.close()
+
+
 def pytest_sessionfinish(session, exitstatus):
     """A run whose every test was skipped (a tool missing) exits with 77,
     which CTest counts as a skip."""

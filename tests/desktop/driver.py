@@ -100,7 +100,7 @@ class Session:
     def launch(self, argv, env=None):
         """Starts argv on the desktop; its environment is the desktop's with
         env added (a name given None is left out), and accessibility always on."""
-        merged = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
+        merged = {**self.env, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", **(env or {})}
         program = Program(argv, {k: v for k, v in merged.items() if v is not None},
                           self.tmp / f"program-{len(self.programs) + 1}.log", self.screen)
         self.programs.append(program)

@@ -56,7 +56,7 @@ def test_mail_link(session, numbrio_command, given, desktop):
     session.key("alt+f")
     numbrio.node.get("File", "menu item").wait_find(role="popup menu")
     session.key("Right")
-    numbrio.node.get("?", "menu item").wait_find(role="popup menu")
+    numbrio.node.get("Aiuto", "menu item").wait_find(role="popup menu")  # shown as "?"
     session.key("a")
     author = session.wait_window(AUTHOR)
     session.wait_active(author, "the author window")

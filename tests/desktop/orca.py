@@ -1,0 +1,207 @@
+"""Orca, the screen reader a blind child listens to, on the private desktop
+of a driver session, with its speech written down instead of played.
+
+speech-dispatcher runs with a configuration of its own, in the session's
+throw-away XDG_CONFIG_HOME: its one output module is the generic one, whose
+"synthesizer" is a shell command that appends each utterance, as a line, to
+a transcript. Orca (Debian's /usr/bin/orca) speaks through it with its
+default settings, in English (the session's locale is C), as it would for
+a child who never opened its preferences; its settings folder is in the
+session's throw-away HOME.
+
+    orca = Orca(session)                         # speech-dispatcher started
+    orca.start()                                 # waits for "Screen reader on."
+    mark = orca.mark()
+    session.key("Tab")
+    orca.wait_for(r"Addizioni link", mark, "Tab reaches the first link")
+    orca.spoken(mark)                            # the utterances since mark
+    orca.close()
+
+NUMBRIO_ORCA_DEBUG=FILE in the environment keeps Orca's own debug log in
+FILE, the place to look when something is not spoken; NUMBRIO_ORCA_TRANSCRIPT
+=FILE keeps what Orca said, one utterance a line.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+from pathlib import Path
+
+from driver import TIMEOUT, Failure, wait_until
+from numbrio import MAIN
+
+ORCA = shutil.which("orca")
+SPEECH_DISPATCHER = shutil.which("speech-dispatcher")
+GENERIC_MODULE = Path("/usr/lib/speech-dispatcher-modules/sd_generic")
+# Orca takes several seconds to start on a loaded machine: it loads its
+# scripts and reads every application on the accessibility bus.
+START_TIMEOUT = max(TIMEOUT, 45)
+
+
+def available():
+    """Why Orca cannot be heard here, or None when it can."""
+    for path, package in ((ORCA, "orca"), (SPEECH_DISPATCHER, "speech-dispatcher"),
+                          (GENERIC_MODULE if GENERIC_MODULE.exists() else None, "speech-dispatcher")):
+        if not path:
+            return f"{package} is not installed (script/bootstrap test)"
+    return None
+
+
+def start_from_the_desktop(session, path):
+    """The program as a desktop starts it: accessibility is left to the
+    desktop, not forced on as the other tests do."""
+    env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": None}
+    # While a screen reader listens to the keys, Qt 6.4's bridge holds a copy
+    # of each key event until the registry answers, and loses the copy when
+    # the event's window is gone by then (the message box, closed by that
+    # very Return). Under LeakSanitizer that leak of Qt's, and only it (the
+    # program keeps no application-wide event filter), is not counted here.
+    suppressions = Path(session.tmp) / "orca" / "lsan-qt-key-events.supp"
+    suppressions.parent.mkdir(exist_ok=True)
+    suppressions.write_text("leak:QCoreApplicationPrivate::sendThroughApplicationEventFilters\n")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [session.env.get("LSAN_OPTIONS"), f"suppressions={suppressions}"]))
+    # Qt's libraries keep no frame pointers: the whole stack, to match on.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [session.env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
+    program = session.launch([path], env)
+    session.wait_window(MAIN)
+    return program
+
+
+def _end(process, grace=5.0):
+    """Ends a process started in a group of its own, and what it started."""
+    if process is None or process.poll() is not None:
+        return
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(grace)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+
+
+class Orca:
+    """speech-dispatcher writing to a transcript, and Orca speaking to it."""
+
+    def __init__(self, session):
+        self.session = session
+        self.env = dict(session.env)
+        self.folder = Path(session.tmp) / "orca"
+        self.folder.mkdir(exist_ok=True)
+        self.transcript = self.folder / "spoken.txt"
+        self.transcript.touch()
+        self.orca = None
+        self._configure_speech()
+        self.speechd = self._spawn("speech-dispatcher",
+                                   [SPEECH_DISPATCHER, "--run-single", "--timeout", "0",
+                                    "--config-dir", str(self.config), "--log-dir", str(self.folder),
+                                    "--socket-path", "default"])
+        socket = Path(self.env["XDG_RUNTIME_DIR"]) / "speech-dispatcher" / "speechd.sock"
+        try:
+            wait_until(socket.exists, "speech-dispatcher listens on its socket", START_TIMEOUT)
+        except BaseException:
+            _end(self.speechd)
+            raise
+
+    def _configure_speech(self):
+        # The configuration where Orca's speech-dispatcher client and an
+        # autospawned server would look for it, too.
+        self.config = Path(self.env["XDG_CONFIG_HOME"]) / "speech-dispatcher"
+        (self.config / "modules").mkdir(parents=True, exist_ok=True)
+        (self.config / "speechd.conf").write_text(
+            'AddModule "transcript" "sd_generic" "transcript.conf"\n'
+            'DefaultModule transcript\n'
+            'LanguageDefaultModule "en" "transcript"\n'
+            'LanguageDefaultModule "it" "transcript"\n'
+            'LogLevel 3\n'
+            'DefaultVolume 100\n'
+            # The generic module plays nothing, but speech-dispatcher wants a
+            # sound output: libao's null driver, chosen in HOME/.libao.
+            'AudioOutputMethod "libao"\n')
+        Path(self.env["HOME"], ".libao").write_text("default_driver=null\n")
+        # Each utterance whole, on a line of its own: no splitting at
+        # punctuation, no punctuation taken out, line breaks made spaces.
+        speak = self.folder / "speak"
+        speak.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$(printf '%s' \"$1\" | tr '\\n' ' ')\" >> '{self.transcript}'\n")
+        speak.chmod(0o755)
+        (self.config / "modules" / "transcript.conf").write_text(
+            f'GenericExecuteSynth "{speak} \\\'$DATA\\\'"\n'
+            'GenericDelimiters ""\n'
+            'GenericMaxChunkLength 100000\n'
+            'GenericStripPunctChars ""\n'
+            'GenericLanguage "en" "en" "utf-8"\n'
+            'GenericLanguage "it" "it" "utf-8"\n'
+            'AddVoice "en" "MALE1" "transcript"\n'
+            'AddVoice "it" "MALE1" "transcript"\n'
+            'DefaultVoice "transcript"\n')
+
+    def _spawn(self, name, argv):
+        log = open(self.folder / f"{name}.log", "ab")
+        try:
+            return subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                    start_new_session=True)
+        finally:
+            log.close()
+
+    # --- Orca ----------------------------------------------------------------------
+
+    def start(self):
+        """Starts Orca and waits until it says it is on."""
+        mark = self.mark()
+        argv = [ORCA, "--replace", "--user-prefs", str(self.folder / "settings")]
+        debug = os.environ.get("NUMBRIO_ORCA_DEBUG")
+        if debug:
+            argv += ["--debug-file", debug]
+        (self.folder / "settings").mkdir(exist_ok=True)
+        self.orca = self._spawn("orca", argv)
+        try:
+            self.wait_for(r"^Screen reader on\.", mark, "Orca starts", START_TIMEOUT)
+        except Failure as failure:
+            raise Failure(f"{failure}\n{self.log()}") from None
+        return self
+
+    def stop(self):
+        _end(self.orca)
+        self.orca = None
+
+    def close(self):
+        self.stop()
+        _end(self.speechd)
+        kept = os.environ.get("NUMBRIO_ORCA_TRANSCRIPT")
+        if kept:
+            with open(kept, "a") as transcript:
+                transcript.write("\n".join(self.utterances()) + "\n")
+
+    def log(self):
+        """What Orca and speech-dispatcher wrote, for failure messages."""
+        return "\n".join(f"--- {path.name}\n{path.read_text(errors='replace')[-4000:]}"
+                         for path in sorted(self.folder.glob("*.log")))
+
+    # --- what it said ----------------------------------------------------------------
+
+    def utterances(self):
+        return [line for line in self.transcript.read_text(errors="replace").splitlines() if line.strip()]
+
+    def mark(self):
+        """A place in the transcript: what is spoken from now on comes after it."""
+        return len(self.utterances())
+
+    def spoken(self, since=0):
+        return self.utterances()[since:]
+
+    def wait_for(self, pattern, since, what, timeout=TIMEOUT):
+        """The first utterance after since that matches pattern (a regular
+        expression searched in it); fails with what was said instead."""
+        expression = re.compile(pattern)
+
+        def heard():
+            return next((line for line in self.spoken(since) if expression.search(line)), None)
+        try:
+            return wait_until(heard, f"{what}: Orca says /{pattern}/", timeout)
+        except Failure as failure:
+            raise Failure(f"{failure}; it said {self.spoken(since)}") from None

@@ -1,0 +1,446 @@
+#include "Speech.h"
+
+#include "Controls.h"
+
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QAccessibleTextInterface>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QStyleOption>
+#include <QTimer>
+#include <QWindow>
+
+#ifdef NUMBRIO_WATCH_SCREEN_READER
+#include <QDBusConnection>
+#include <QDBusMessage>
+#endif
+
+namespace {
+
+// The AT-SPI bridge of Qt on X11 is the one that gives unscaled places and
+// reads line edits badly; elsewhere (UI Automation on Windows) Qt's own
+// interfaces stay as they are.
+bool OnAtSpi()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// A point in the screen's pixels in Qt's device-independent ones: the
+// reverse of DevicePixels.
+QPoint DeviceIndependent(const QWidget *widget, const QPoint &point)
+{
+    const QScreen *screen = widget->screen();
+    const qreal ratio = widget->devicePixelRatioF();
+    if (!screen || ratio == 1.0 || !OnAtSpi())
+        return point;
+    const QPoint origin = screen->geometry().topLeft();
+    return (QPointF(point - origin) / ratio).toPoint() + origin;
+}
+
+// A line edit as a screen reader reads it. Qt's own gives text attributes
+// in runs of no length, and Orca, finding the whole text selected on Tab,
+// then speaks a number by its first digit: "6" for 67. Here the one run
+// spans the whole text, and places are in the screen's pixels.
+class AccessibleLineEdit : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface
+{
+public:
+    explicit AccessibleLineEdit(QLineEdit *edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+    }
+
+    QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface && !edit()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QRect rect() const override { return DevicePixels(widget(), QAccessibleWidget::rect()); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !edit()->isReadOnly();
+        state.readOnly = edit()->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return edit()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    void setText(QAccessible::Text kind, const QString &text) override
+    {
+        if (kind == QAccessible::Value && !edit()->isReadOnly())
+            edit()->setText(text);
+        else
+            QAccessibleWidget::setText(kind, text);
+    }
+
+    // --- text ------------------------------------------------------------------
+
+    void selection(int index, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && edit()->hasSelectedText()) {
+            *start = edit()->selectionStart();
+            *end = *start + edit()->selectedText().size();
+        }
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            edit()->deselect();
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index == 0)
+            edit()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return edit()->text().mid(start, end - start); }
+    int characterCount() const override { return int(edit()->text().size()); }
+
+    QRect characterRect(int offset) const override
+    {
+        const QString text = edit()->text();
+        if (offset < 0 || offset >= text.size())
+            return {};
+        // The text starts where the caret stands before its first character.
+        const QFontMetrics metrics(edit()->font());
+        const int left = TextLeft() + metrics.horizontalAdvance(text.left(offset));
+        const QRect local(left, (edit()->height() - metrics.height()) / 2, metrics.horizontalAdvance(text.at(offset)),
+                          metrics.height());
+        return DevicePixels(widget(), QRect(edit()->mapToGlobal(local.topLeft()), local.size()));
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint local = edit()->mapFromGlobal(DeviceIndependent(widget(), point));
+        return edit()->rect().contains(local) ? edit()->cursorPositionAt(local) : -1;
+    }
+
+    void scrollToSubstring(int start, int) override { edit()->setCursorPosition(start); }
+
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        // One run over the whole text: the box has one font.
+        const int count = characterCount();
+        *start = 0;
+        *end = count;
+        if (offset < 0 || offset > count)
+            *start = *end = -1;
+        return {};
+    }
+
+    // --- editing, for the answer box ---------------------------------------------
+
+    void deleteText(int start, int end) override { replaceText(start, end, {}); }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString &text) override
+    {
+        if (edit()->isReadOnly())
+            return;
+        QString value = edit()->text();
+        value.replace(start, end - start, text);
+        edit()->setText(value);
+        edit()->setCursorPosition(start + int(text.size()));
+    }
+
+private:
+    // Where a left-aligned text starts: inside the frame, the text margins
+    // and the two pixels that QLineEdit keeps on either side.
+    int TextLeft() const
+    {
+        QStyleOptionFrame option;
+        option.initFrom(edit());
+        option.lineWidth = edit()->hasFrame() ? edit()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const QRect contents = edit()->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit());
+        return contents.left() + edit()->textMargins().left() + 2;
+    }
+};
+
+QAccessibleInterface *LineEditInterface(const QString &, QObject *object)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(object))
+        return new AccessibleLineEdit(edit);
+    return nullptr;
+}
+
+// Qt 6.4's bridge gives places in device-independent pixels, which on a
+// scaled display are not where the X server has the controls. The
+// interfaces of this program give screen pixels; those Qt makes for its own
+// widgets (buttons, option buttons, labels, the menu bar) are wrapped, so
+// that they do too. Qt's interface is made first, through Qt's own lookup,
+// while this factory stands aside; the wrapper then takes its place.
+class ScreenPixels : public QAccessibleInterface
+{
+public:
+    // qt is Qt's interface of widget, or of a part of widget (a menu item)
+    // that has no widget of its own, and which this wrapper does not own.
+    ScreenPixels(QAccessibleInterface *qt, const QWidget *widget, bool owned)
+        : qt(qt)
+        , widget(widget)
+        , owned(owned)
+    {
+    }
+    // Qt's interface of a widget goes with its wrapper (a message box's,
+    // say, each time), and so do the wrappers of its parts.
+    ~ScreenPixels() override
+    {
+        for (ScreenPixels *part : std::as_const(parts))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(part));
+        if (owned)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(qt));
+    }
+
+    bool isValid() const override { return qt->isValid() && widget; }
+    QObject *object() const override { return qt->object(); }
+    QWindow *window() const override { return qt->window(); }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override
+    {
+        return qt->relations(match);
+    }
+    QAccessibleInterface *focusChild() const override { return Wrapped(qt->focusChild()); }
+    // The children give screen pixels too, so the point is compared as it comes.
+    QAccessibleInterface *childAt(int x, int y) const override { return Wrapped(qt->childAt(x, y)); }
+    QAccessibleInterface *parent() const override { return qt->parent(); }
+    QAccessibleInterface *child(int index) const override { return Wrapped(qt->child(index)); }
+    int childCount() const override { return qt->childCount(); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto *part = dynamic_cast<const ScreenPixels *>(child);
+        return qt->indexOfChild(part && !part->owned ? part->qt : child);
+    }
+    QString text(QAccessible::Text kind) const override { return qt->text(kind); }
+    void setText(QAccessible::Text kind, const QString &text) override { qt->setText(kind, text); }
+    QRect rect() const override { return widget ? DevicePixels(widget, qt->rect()) : QRect(); }
+    QAccessible::Role role() const override { return qt->role(); }
+    QAccessible::State state() const override { return qt->state(); }
+    QColor foregroundColor() const override { return qt->foregroundColor(); }
+    QColor backgroundColor() const override { return qt->backgroundColor(); }
+    void *interface_cast(QAccessible::InterfaceType type) override { return qt->interface_cast(type); }
+
+private:
+    // A child that is a widget comes wrapped already; a part of this widget
+    // is wrapped here, once.
+    QAccessibleInterface *Wrapped(QAccessibleInterface *child) const
+    {
+        if (!child || !widget || (child->object() && child->object()->isWidgetType())
+            || dynamic_cast<ScreenPixels *>(child))
+            return child;
+        ScreenPixels *&part = parts[child];
+        if (!part)
+            part = new ScreenPixels(child, widget, false);
+        return part;
+    }
+
+    QAccessibleInterface *qt;
+    QPointer<const QWidget> widget;
+    bool owned;
+    mutable QHash<QAccessibleInterface *, ScreenPixels *> parts;
+};
+
+bool makingQtInterface = false;
+
+QAccessibleInterface *ScreenPixelsInterface(const QString &, QObject *object)
+{
+    if (makingQtInterface || !object || !object->isWidgetType())
+        return nullptr;
+    makingQtInterface = true;
+    QAccessibleInterface *qt = QAccessible::queryAccessibleInterface(object);
+    makingQtInterface = false;
+    return qt ? new ScreenPixels(qt, static_cast<QWidget *>(object), true) : nullptr;
+}
+
+#ifdef NUMBRIO_WATCH_SCREEN_READER
+// Qt 6.4's bridge asks the accessibility bus whether a screen reader runs
+// only as the program starts. When it does not, the bridge may still have
+// marked itself enabled (it finds the bus on the X screen) but told no one,
+// so it never turns on: a screen reader started later never sees the
+// program. This watches the bus's status and, once a screen reader turns
+// it on, has the bridge ask again and connect, which tells the bridge. The
+// bridge's connection object is recognised by its class name as it is
+// built, and driven through its slots; where Qt has neither, nothing happens.
+class ScreenReaderWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScreenReaderWatch()
+        : QObject(qApp)
+    {
+        qApp->installEventFilter(this);
+        QAccessible::isActive(); // builds the bridge, which this filter sees
+        qApp->removeEventFilter(this);
+        if (!bridge)
+            return;
+        QDBusConnection::sessionBus().connect(Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                              QStringLiteral("PropertiesChanged"), this,
+                                              SLOT(statusChanged(QString, QVariantMap, QStringList)));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && !bridge
+            && qstrcmp(watched->metaObject()->className(), "DBusConnection") == 0
+            && watched->metaObject()->indexOfSlot("serviceRegistered()") >= 0
+            && watched->metaObject()->indexOfSlot("connectA11yBus(QString)") >= 0)
+            bridge = watched;
+        return false;
+    }
+
+private Q_SLOTS:
+    void statusChanged(const QString &interface, const QVariantMap &changed, const QStringList &)
+    {
+        if (interface != QLatin1String("org.a11y.Status") || !bridge
+            || !(changed.value(QStringLiteral("IsEnabled")).toBool()
+                 || changed.value(QStringLiteral("ScreenReaderEnabled")).toBool()))
+            return;
+        QMetaObject::invokeMethod(bridge, "serviceRegistered", Qt::QueuedConnection);
+        const QDBusMessage ask = QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("GetAddress"));
+        QDBusConnection::sessionBus().callWithCallback(ask, this, SLOT(busFound(QString)));
+    }
+
+    void busFound(const QString &address)
+    {
+        if (bridge && !address.isEmpty())
+            QMetaObject::invokeMethod(bridge, "connectA11yBus", Qt::QueuedConnection, Q_ARG(QString, address));
+    }
+
+private:
+    inline static const QString Service = QStringLiteral("org.a11y.Bus");
+    inline static const QString Path = QStringLiteral("/org/a11y/bus");
+    QPointer<QObject> bridge;
+};
+#endif
+
+// What a link does while it is listened to.
+class LinkKeys : public QObject
+{
+public:
+    explicit LinkKeys(TLinkLabel *link)
+        : QObject(link)
+        , link(link)
+    {
+        link->installEventFilter(this);
+        Update(QAccessible::isActive());
+    }
+
+    void Update(bool active) { link->setFocusPolicy(active ? Qt::StrongFocus : Qt::NoFocus); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || link->focusPolicy() == Qt::NoFocus)
+            return false;
+        const auto *press = static_cast<QKeyEvent *>(event);
+        if ((IsEnter(press) || press->key() == Qt::Key_Space) && press->modifiers() == Qt::NoModifier) {
+            link->Click();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TLinkLabel *link;
+};
+
+class LinkFocus : public QAccessible::ActivationObserver
+{
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        for (QPointer<LinkKeys> &keys : links) {
+            if (keys)
+                keys->Update(active);
+        }
+    }
+
+    QList<QPointer<LinkKeys>> links;
+};
+
+LinkFocus &Links()
+{
+    static LinkFocus *links = [] {
+        auto *observer = new LinkFocus;
+        QAccessible::installActivationObserver(observer);
+        return observer;
+    }();
+    return *links;
+}
+
+} // namespace
+
+QRect DevicePixels(const QWidget *widget, const QRect &rect)
+{
+    const QScreen *screen = widget->screen();
+    const qreal ratio = widget->devicePixelRatioF();
+    if (!screen || ratio == 1.0 || !OnAtSpi())
+        return rect;
+    // Qt keeps each screen's top left corner in the screen's pixels and
+    // scales from there, rounding each coordinate and each size.
+    const QPoint origin = screen->geometry().topLeft();
+    return {(rect.topLeft() - origin) * ratio + origin, rect.size() * ratio};
+}
+
+void InstallSpeech()
+{
+    if (!OnAtSpi())
+        return;
+    // Asked after the program's own interfaces, before Qt's.
+    QAccessible::installFactory(ScreenPixelsInterface);
+    QAccessible::installFactory(LineEditInterface);
+#ifdef NUMBRIO_WATCH_SCREEN_READER
+    new ScreenReaderWatch;
+#endif
+}
+
+void ListenedLink(TLinkLabel *link)
+{
+    Links().links.append(new LinkKeys(link));
+}
+
+void AnnounceFocusAnew(QLineEdit *box)
+{
+    if (!QAccessible::isActive())
+        return;
+    // A screen reader that already counts the box as its focus says nothing
+    // when it takes the focus again; a new accessible object is news to it.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(box)));
+    // Orca takes a focus that comes as the message box goes as its own,
+    // silently; told again once the window is settled, it speaks.
+    QTimer::singleShot(200, box, [box] {
+        if (box->hasFocus()) {
+            QAccessibleEvent focus(box, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    });
+}
+
+#ifdef NUMBRIO_WATCH_SCREEN_READER
+#include "Speech.moc"
+#endif

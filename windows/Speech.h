@@ -1,0 +1,31 @@
+// What a screen reader needs to speak the drills as a child hears them,
+// beyond roles and names: number boxes that read back whole, the answer box
+// announced anew after each verdict, the main window's links reachable with
+// Tab while a screen reader listens, places in the screen's own pixels at
+// any density, and Qt's
+// bridge switched on when a screen reader starts after the program.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+class TLinkLabel;
+
+// Before any window is built: the accessible interface of the line edits,
+// and the watch for a screen reader that starts later.
+void InstallSpeech();
+
+// While an assistive technology is active the link takes the focus with Tab,
+// and Enter or Space clicks it; otherwise it takes no focus.
+void ListenedLink(TLinkLabel *link);
+
+// Before the box takes the focus back after a verdict or a base change:
+// forget its accessible, so that the focus is news to the screen reader,
+// and tell the focus again a moment later if the box still has it.
+void AnnounceFocusAnew(QLineEdit *box);
+
+// A place in Qt's device-independent pixels, in the screen's own pixels,
+// as the X server and a screen reader count them.
+QRect DevicePixels(const QWidget *widget, const QRect &rect);
