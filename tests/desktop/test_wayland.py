@@ -2,8 +2,9 @@
 X11 back end inside the private X server, which gives it a seat with a
 keyboard, every drill judges a right and a wrong answer typed on that
 keyboard, the message box is read through the accessibility tree, and
-"Esci" ends the program with 0; on weston's headless back end, whose seat
-has no keyboard, a drill opens without a crash and SIGTERM ends it with 0.
+"Esci" ends the program with 0; on weston's headless back end, which
+offers no input seat at all, a drill opens without a crash and SIGTERM
+ends it with 0.
 
 The windows cannot be found on X here: everything is read from the
 accessibility tree, and the links are pressed through it."""
@@ -19,13 +20,6 @@ from numbrio import BASES, KINDS, MAIN, MESSAGE_BOX, MESSAGES, NEVER_RIGHT, _who
 from processes import end_group, start
 
 SIZE = (1024, 768)
-
-
-# Qt 6.4's Wayland text input (zwp_text_input_v1, which weston offers) reads
-# the keyboard of a seat that has none and crashes (SIGSEGV in
-# QWaylandInputDevice::textInput() from QLineEdit::paintEvent); the program
-# does not yet keep it from doing so.
-NO_KEYBOARD_CRASH = pytest.mark.xfail(strict=True, reason="Qt's Wayland text input crashes on a seat without keyboard")
 
 
 @pytest.fixture(params=["x11", "headless"])
@@ -85,17 +79,16 @@ def judge(program, session, drill, answer):
     return labels
 
 
-def test_drills_on_weston(request, session, weston, numbrio_command):
+def test_drills_on_weston(session, weston, numbrio_command):
     backend, env = weston
-    if backend == "headless":
-        request.applymarker(NO_KEYBOARD_CRASH)
     program = session.launch(numbrio_command, env=env)
     main = window(program, MAIN)
     if backend == "headless":
-        # No keyboard on this seat: the answer box is painted all the same.
+        # No seat at all here, yet Qt 6.4's Wayland input context would reach
+        # through one as soon as the answer box is painted.
         main.get(KINDS["Addizioni"].link).do("press")
         window(program, KINDS["Addizioni"].title).get("risultato")
-        program.expect_running("a drill open on a seat without a keyboard")
+        program.expect_running("a drill open where the compositor has no seat")
         os.kill(program.pid, signal.SIGTERM)
         assert program.wait_exit() == 0
         return
