@@ -3,15 +3,22 @@
 // windows, the main window may be minimised from its taskbar entry although
 // its frame shows no minimise button, no session bus is started where the
 // desktop has none, and the loss of the display ends the program quietly.
-// Elsewhere these do nothing.
+// On Wayland: no crash where the compositor offers no seat, and a message box
+// wide enough for the title bar Qt draws itself. Elsewhere these do nothing.
 #pragma once
 
+class QString;
 class QWidget;
 
-// Before the application object: no D-Bus session is auto-launched.
+// Before the application object: no D-Bus session is auto-launched, and
+// Qt's Wayland input method is left out where the compositor has no seat.
 void PrepareDesktop();
 // Once the application object exists: the display's loss ends the program with 0.
 void WatchDisplay();
 
 void KeepOffTaskbar(QWidget *dialog);
 void AllowMinimising(QWidget *window);
+
+// The least width of a window whose title bar shows the whole title: 0 where
+// the window manager draws the frame, on Wayland that of Qt's own title bar.
+int TitleBarWidth(const QString &title);

@@ -337,9 +337,11 @@ void ShowMessage(const QString &text)
     box.setEscapeButton(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setIcon({});
     box.findChild<QDialogButtonBox *>()->setCenterButtons(true);
-    // Wide enough for the whole caption, however short the message.
+    // Wide enough for the whole caption, however short the message: in the
+    // window manager's frame, or in the title bar Qt draws itself on Wayland.
     auto *grid = static_cast<QGridLayout *>(box.layout());
-    const int caption = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+    const int caption =
+        qMax(box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120, TitleBarWidth(box.windowTitle()));
     grid->addItem(new QSpacerItem(caption, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
     box.exec();

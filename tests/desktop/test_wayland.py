@@ -2,8 +2,10 @@
 X11 back end inside the private X server, which gives it a seat with a
 keyboard, every drill judges a right and a wrong answer typed on that
 keyboard, the message box is read through the accessibility tree, and
-"Esci" ends the program with 0; on weston's headless back end, whose seat
-has no keyboard, a drill opens without a crash and SIGTERM ends it with 0.
+"Esci" ends the program with 0; on weston's headless back end, which
+offers no input seat at all, a drill opens without a crash and SIGTERM
+ends it with 0. The message box's caption is whole in the title bar that Qt
+draws itself there.
 
 The windows cannot be found on X here: everything is read from the
 accessibility tree, and the links are pressed through it."""
@@ -14,18 +16,14 @@ from pathlib import Path
 
 import pytest
 
-from driver import Failure, wait_until
+from driver import Failure, Rect, wait_until
 from numbrio import BASES, KINDS, MAIN, MESSAGE_BOX, MESSAGES, NEVER_RIGHT, _whole
 from processes import end_group, start
 
 SIZE = (1024, 768)
-
-
-# Qt 6.4's Wayland text input (zwp_text_input_v1, which weston offers) reads
-# the keyboard of a seat that has none and crashes (SIGSEGV in
-# QWaylandInputDevice::textInput() from QLineEdit::paintEvent); the program
-# does not yet keep it from doing so.
-NO_KEYBOARD_CRASH = pytest.mark.xfail(strict=True, reason="Qt's Wayland text input crashes on a seat without keyboard")
+# Qt's own title bar on Wayland: 30 pixels high, sides of 3 around the window;
+# the title between the window's icon and the three buttons at the right.
+TITLE_BAR, SIDE, ICON_END, BUTTONS = 30, 3, 35, 77
 
 
 @pytest.fixture(params=["x11", "headless"])
@@ -85,17 +83,16 @@ def judge(program, session, drill, answer):
     return labels
 
 
-def test_drills_on_weston(request, session, weston, numbrio_command):
+def test_drills_on_weston(session, weston, numbrio_command):
     backend, env = weston
-    if backend == "headless":
-        request.applymarker(NO_KEYBOARD_CRASH)
     program = session.launch(numbrio_command, env=env)
     main = window(program, MAIN)
     if backend == "headless":
-        # No keyboard on this seat: the answer box is painted all the same.
+        # No seat at all here, yet Qt 6.4's Wayland input context would reach
+        # through one as soon as the answer box is painted.
         main.get(KINDS["Addizioni"].link).do("press")
         window(program, KINDS["Addizioni"].title).get("risultato")
-        program.expect_running("a drill open on a seat without a keyboard")
+        program.expect_running("a drill open where the compositor has no seat")
         os.kill(program.pid, signal.SIGTERM)
         assert program.wait_exit() == 0
         return
@@ -113,4 +110,79 @@ def test_drills_on_weston(request, session, weston, numbrio_command):
         drill.get("Chiudi").do("press")
         wait_hidden(program, kind.title)
     main.get("Esci").do("press")
+    assert program.wait_exit() == 0
+
+
+def title_bar(picture, width):
+    """Where a title bar as wide as a window of this width is in the picture:
+    its rectangle, and the colour it is filled with; None if none shows.
+    A title bar's row above the icon and buttons, and its last rows, are of
+    one colour from side to side; the rows between are not."""
+    frame = width + 2 * SIDE
+    stride = picture.width * 3
+
+    def runs(y):
+        """The runs of one colour exactly `frame` pixels long in row y: {left: colour}."""
+        row = picture.rgb[y * stride:(y + 1) * stride]
+        found, start = {}, 0
+        for x in range(1, picture.width + 1):
+            if x == picture.width or row[3 * x:3 * x + 3] != row[3 * start:3 * start + 3]:
+                if x - start == frame:
+                    found[start] = row[3 * start:3 * start + 3]
+                start = x
+        return found
+
+    rows = [runs(y) for y in range(picture.height)]
+    for y in range(3, picture.height - TITLE_BAR + 3):
+        for x, colour in rows[y].items():
+            below = y + TITLE_BAR - 3
+            if rows[y + 1].get(x) != colour and all(rows[row].get(x) == colour for row in range(below - 3, below)):
+                return Rect(x, y - 3, frame, TITLE_BAR), colour
+    return None
+
+
+# weston shows its output on the X server with its X11 back end only.
+@pytest.mark.parametrize("weston", ["x11"], indirect=True)
+def test_message_box_caption_is_whole(session, weston, numbrio_command):
+    """Qt centres the title on its title bar, in a font of its own, and cuts
+    it short of the buttons: the caption is whole when its ink is centred."""
+    program = session.launch(numbrio_command, env=weston[1])
+    main = window(program, MAIN)
+    keyboard_into_weston(session)
+    main.get(KINDS["Addizioni"].link).do("press")
+    drill = window(program, KINDS["Addizioni"].title)
+    box = drill.get("risultato")
+    wait_until(lambda: "focused" in box.states, "the answer box has the focus")
+    session.type_text(str(NEVER_RIGHT))
+    session.key("Return")
+    message = window(program, MESSAGE_BOX)
+    output = next(w for w in session.windows() if w.title.startswith("Weston"))
+    width = message.extents.width
+    caption = []
+
+    def centred():
+        """Whether the caption's ink is as far left of the title bar's centre
+        as right of it; what it found is kept for the failure message."""
+        picture = session.grab(output.geometry)
+        found = title_bar(picture, width)
+        if found is None:
+            return False
+        bar, colour = found
+        ink = [x for y in range(bar.y + 4, bar.y + bar.height - 4)
+               for x in range(bar.x + ICON_END, bar.x + bar.width - BUTTONS)
+               if picture.rgb[3 * (y * picture.width + x):3 * (y * picture.width + x) + 3] != colour]
+        if not ink:
+            return False
+        centre = bar.x + bar.width / 2
+        caption[:] = [centre - min(ink), max(ink) + 1 - centre]
+        return abs(caption[0] - caption[1]) <= 3
+
+    try:
+        wait_until(centred, "the message box's caption is whole in its title bar on weston")
+    except Failure:
+        if not caption:
+            raise
+        pytest.fail(f"the caption is cut: it runs {caption[0]:g} pixels left of the title bar's centre "
+                    f"and {caption[1]:g} right of it", pytrace=False)
+    os.kill(program.pid, signal.SIGTERM)
     assert program.wait_exit() == 0
