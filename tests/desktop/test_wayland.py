@@ -79,7 +79,9 @@ def judge(program, session, drill, answer):
     labels = [node.name for node in message.find_all(role="label", showing=True) if node.name]
     session.key("Return")
     wait_hidden(program, MESSAGE_BOX)
-    wait_until(lambda: box.text == "", f"{drill.name}: the answer box is emptied for the next exercise")
+    # After a verdict the answer box is a new object to a screen reader, so
+    # that its focus is news: it is looked up again.
+    wait_until(lambda: drill.get("risultato").text == "", f"{drill.name}: the answer box is emptied for the next exercise")
     return labels
 
 
