@@ -43,16 +43,17 @@ TForm7::TForm7(QWidget *owner)
     : TExerciseForm(Layout, owner)
     , Bases(new QButtonGroup(this))
 {
-    for (int id = 0; const BaseLayout &base : baseLayouts) {
+    for (std::size_t row = 0; row < std::size(baseLayouts); ++row) {
+        const BaseLayout &base = baseLayouts[row];
         auto *button = new TRadioButton(QString::fromUtf8(base.caption), base.bounds, GroupBox1);
         button->setObjectName(QLatin1String(base.name));
-        Bases->addButton(button, id++);
+        Bases->addButton(button, int(row));
         this->*base.button = button;
     }
-    connect(Bases, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    connect(Bases, &QButtonGroup::idToggled, this, [this](int row, bool checked) {
         TRadioButton::UpdateTabStops(Bases->buttons());
-        if (checked)
-            (this->*baseLayouts[id].click)();
+        if (checked && row >= 0)
+            (this->*baseLayouts[std::size_t(row)].click)();
     });
 
     setTabOrder(RadioButton1, RadioButton3);
