@@ -9,18 +9,48 @@
 #include <QMenuBar>
 #include <QStyleOptionMenuItem>
 
+namespace {
+
+QString arial = QStringLiteral("Arial");
+
+} // namespace
+
 void LoadFonts()
 {
+    // Asked of the list of installed families, not of a font: resolving a
+    // missing family runs fontconfig's whole fallback search.
+    const QStringList families = QFontDatabase::families();
     // Wine ships a Tahoma that measures like the original, in a folder that
-    // fontconfig does not scan. Asked of the font list, not of a font:
-    // resolving a missing family would run fontconfig's whole fallback search.
-    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
+    // fontconfig does not scan.
+    if (!families.contains(QStringLiteral("Tahoma"))) {
         for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
             if (QFile::exists(QLatin1String(file)))
                 QFontDatabase::addApplicationFont(QLatin1String(file));
         }
     }
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
+    // Where Arial is missing, its metric twin is named at once, sparing the
+    // search that fontconfig's alias would otherwise cost.
+    if (!families.contains(arial) && families.contains(QStringLiteral("Liberation Sans")))
+        arial = QStringLiteral("Liberation Sans");
+
+    // The windows' own font is every widget's, so that no widget lays out
+    // text in a font that nothing shows; the menus, tool tips and the message
+    // box keep the system's.
+    const char *keepTheirs[] = {"QMenuBar", "QMenu", "QTipLabel", "QMessageBox"};
+    QFont theirs[std::size(keepTheirs)];
+    for (size_t i = 0; i < std::size(keepTheirs); ++i)
+        theirs[i] = QApplication::font(keepTheirs[i]);
+    QApplication::setFont(WindowFont());
+    for (size_t i = 0; i < std::size(keepTheirs); ++i)
+        QApplication::setFont(theirs[i], keepTheirs[i]);
+}
+
+QFont Arial(int pixels)
+{
+    QFont font(arial);
+    font.setPixelSize(pixels);
+    return font;
 }
 
 QFont Tahoma(int pixels, bool bold)

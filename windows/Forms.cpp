@@ -338,7 +338,9 @@ void ShowMessage(const QString &text)
     box.button(QMessageBox::Ok)->setIcon({});
     box.findChild<QDialogButtonBox *>()->setCenterButtons(true);
     // Wide enough for the whole caption, however short the message: in the
-    // window manager's frame, or in the title bar Qt draws itself on Wayland.
+    // window manager's frame, or in the title bar Qt draws itself on Wayland;
+    // in the box's own font, which it takes when polished.
+    box.ensurePolished();
     auto *grid = static_cast<QGridLayout *>(box.layout());
     const int caption =
         qMax(box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120, TitleBarWidth(box.windowTitle()));
