@@ -308,6 +308,14 @@ bool TApplication::event(QEvent *event)
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
+    // Qt polishes each new widget from the event loop; a hidden dialog is
+    // polished when it is first shown instead, so that start-up does not pay
+    // for windows the learner may never open.
+    if (event->type() == QEvent::PolishRequest && receiver->isWidgetType()) {
+        const QWidget *window = static_cast<QWidget *>(receiver)->window();
+        if (window != MainForm && !window->isVisible() && qobject_cast<const TForm *>(window))
+            return true;
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
