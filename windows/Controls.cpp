@@ -254,7 +254,8 @@ void TOKButton::paintEvent(QPaintEvent *)
 // --- TMemo --------------------------------------------------------------------
 
 TMemo::TMemo(const QStringList &lines, const Bounds &bounds, QWidget *parent)
-    : QPlainTextEdit(lines.join(u'\n'), parent)
+    : QPlainTextEdit(parent)
+    , lines(lines)
 {
     setGeometry(bounds.rect());
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -267,7 +268,18 @@ TMemo::TMemo(const QStringList &lines, const Bounds &bounds, QWidget *parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // A screen reader names the text after its window.
     setAccessibleName(parent->windowTitle());
-    setTabStopDistance(CharactersPerTab * fontMetrics().averageCharWidth());
+}
+
+bool TMemo::event(QEvent *event)
+{
+    // The text is laid out when its window is first shown, or asked to lay
+    // itself out (ensurePolished): a hidden window shapes none of it before.
+    if (event->type() == QEvent::Polish && !lines.isEmpty()) {
+        setPlainText(lines.join(u'\n'));
+        lines.clear();
+        setTabStopDistance(CharactersPerTab * fontMetrics().averageCharWidth());
+    }
+    return QPlainTextEdit::event(event);
 }
 
 void TMemo::keyPressEvent(QKeyEvent *event)

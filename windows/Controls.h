@@ -115,5 +115,9 @@ public:
     TMemo(const QStringList &lines, const Bounds &bounds, QWidget *parent);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QStringList lines; // until it is first polished
 };
