@@ -9,9 +9,12 @@
 #include <QMenuBar>
 #include <QStyleOptionMenuItem>
 
+#include <utility>
+
 namespace {
 
 QString arial = QStringLiteral("Arial");
+bool tahomaBoldFromWine = false;
 
 } // namespace
 
@@ -21,12 +24,13 @@ void LoadFonts()
     // missing family runs fontconfig's whole fallback search.
     const QStringList families = QFontDatabase::families();
     // Wine ships a Tahoma that measures like the original, in a folder that
-    // fontconfig does not scan.
+    // fontconfig does not scan. The main window's menu bar takes the regular
+    // one; the bold one, which only dialogs use, is loaded by LoadDialogFonts.
     if (!families.contains(QStringLiteral("Tahoma"))) {
-        for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-            if (QFile::exists(QLatin1String(file)))
-                QFontDatabase::addApplicationFont(QLatin1String(file));
-        }
+        const QString regular = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+        if (QFile::exists(regular))
+            QFontDatabase::addApplicationFont(regular);
+        tahomaBoldFromWine = true;
     }
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
     // Where Arial is missing, its metric twin is named at once, sparing the
@@ -44,6 +48,13 @@ void LoadFonts()
     QApplication::setFont(WindowFont());
     for (size_t i = 0; i < std::size(keepTheirs); ++i)
         QApplication::setFont(theirs[i], keepTheirs[i]);
+}
+
+void LoadDialogFonts()
+{
+    const QString bold = QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf");
+    if (std::exchange(tahomaBoldFromWine, false) && QFile::exists(bold))
+        QFontDatabase::addApplicationFont(bold);
 }
 
 QFont Arial(int pixels)

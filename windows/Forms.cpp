@@ -309,12 +309,17 @@ bool TApplication::event(QEvent *event)
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     // Qt polishes each new widget from the event loop; a hidden dialog is
-    // polished when it is first shown instead, so that start-up does not pay
+    // polished when it is first shown (or asked to lay itself out) instead,
+    // and the fonts only dialogs use are loaded then: start-up does not pay
     // for windows the learner may never open.
-    if (event->type() == QEvent::PolishRequest && receiver->isWidgetType()) {
+    if ((event->type() == QEvent::PolishRequest || event->type() == QEvent::Polish) && receiver->isWidgetType()) {
         const QWidget *window = static_cast<QWidget *>(receiver)->window();
-        if (window != MainForm && !window->isVisible() && qobject_cast<const TForm *>(window))
-            return true;
+        if (window->parentWidget() && qobject_cast<const TForm *>(window)) { // a dialog
+            if (event->type() == QEvent::PolishRequest && !window->isVisible())
+                return true;
+            if (event->type() == QEvent::Polish && receiver == window) // before its controls
+                LoadDialogFonts();
+        }
     }
     try {
         return QApplication::notify(receiver, event);
