@@ -6,8 +6,8 @@
 //
 // For each NAME, one array per image in FILE (an icon file holds several):
 // NAME is a std::span of RawImage, in the file's order.
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTextStream>
