@@ -40,7 +40,10 @@ void LoadFonts()
 
     // The windows' own font is every widget's, so that no widget lays out
     // text in a font that nothing shows; the menus, tool tips and the message
-    // box keep the system's.
+    // box keep the system's. Not on Wayland, where Qt draws the title bars
+    // itself, in the application's font.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
     const char *keepTheirs[] = {"QMenuBar", "QMenu", "QTipLabel", "QMessageBox"};
     QFont theirs[std::size(keepTheirs)];
     for (size_t i = 0; i < std::size(keepTheirs); ++i)
