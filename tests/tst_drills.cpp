@@ -137,6 +137,7 @@ void TestDrills::drillLayout()
     QFETCH(int, signHeight);
     QFETCH(int, closeTop);
     TExerciseForm *drill = Drill(QString::fromLatin1(QTest::currentDataTag()));
+    drill->ensurePolished(); // a window never shown lays itself out when asked
     QCOMPARE(drill->GroupBox1->geometry(), groupBox);
     QCOMPARE(drill->GroupBox1->palette().color(QPalette::Window), QColor(0, 128, 0));
     QCOMPARE(drill->Label1->text(), sign);

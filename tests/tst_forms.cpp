@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QFontInfo>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
@@ -33,6 +34,9 @@ private Q_SLOTS:
     void escapedErrorIsShownAndProgramGoesOn();
     void picturesKeepTheirPixelSize();
     void everyWindowShowsTheProgramIcon();
+    void picturesAreTheFilesPixels_data();
+    void picturesAreTheFilesPixels();
+    void iconIsTheFilesPixels();
     void namedFontsOrTheirMetricTwins();
 };
 
@@ -236,6 +240,45 @@ void TestForms::everyWindowShowsTheProgramIcon()
         QCOMPARE(form->windowIcon().pixmap(QSize(16, 16)).toImage(), expected);
 }
 
+// The program carries the pictures as pixels decoded when it was built; they
+// must be exactly what Qt's JPEG reader makes of the files in resources/.
+void TestForms::picturesAreTheFilesPixels_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QImage>("carried");
+    QTest::newRow("main picture") << QStringLiteral("main.jpg") << MainPicture();
+    QTest::newRow("smiling face") << QStringLiteral("smile.jpg") << SmilingFace();
+    QTest::newRow("sad face") << QStringLiteral("sad.jpg") << SadFace();
+}
+
+void TestForms::picturesAreTheFilesPixels()
+{
+    QFETCH(QString, file);
+    QFETCH(QImage, carried);
+    QImageReader reader(QStringLiteral(NUMBRIO_RESOURCES "/") + file);
+    const QImage decoded = reader.read();
+    if (decoded.isNull() && reader.error() == QImageReader::UnsupportedFormatError)
+        QSKIP("no JPEG reader in this build of Qt");
+    QVERIFY2(!decoded.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(carried.format(), decoded.format());
+    QCOMPARE(carried, decoded); // size, format and every pixel
+}
+
+void TestForms::iconIsTheFilesPixels()
+{
+    QImageReader reader(QStringLiteral(NUMBRIO_RESOURCES "/Numbrio.ico"));
+    if (!reader.canRead())
+        QSKIP("no icon reader in this build of Qt");
+    QCOMPARE(reader.imageCount(), 3);
+    for (int index = 0; index < reader.imageCount(); ++index) {
+        QVERIFY(reader.jumpToImage(index));
+        const QImage decoded = reader.read();
+        QVERIFY2(!decoded.isNull(), qPrintable(reader.errorString()));
+        const QImage carried = ProgramIcon().pixmap(decoded.size()).toImage();
+        QCOMPARE(carried.convertToFormat(QImage::Format_ARGB32), decoded.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
 // The windows name Tahoma, Arial and MS Sans Serif; where the system lacks
 // them, fonts that measure the same stand in.
 void TestForms::namedFontsOrTheirMetricTwins()
@@ -243,6 +286,7 @@ void TestForms::namedFontsOrTheirMetricTwins()
     const QStringList tahoma{QStringLiteral("Tahoma")};
     const QStringList arial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
     QVERIFY2(tahoma.contains(QFontInfo(WindowFont()).family()), qPrintable(QFontInfo(WindowFont()).family()));
+    Form2->ensurePolished(); // its controls take their fonts when it is first shown
     QVERIFY(tahoma.contains(QFontInfo(Form2->Edit3->font()).family()));
     QVERIFY(tahoma.contains(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family()));
     QVERIFY2(arial.contains(QFontInfo(Form1->Label1->font()).family()),

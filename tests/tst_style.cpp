@@ -14,16 +14,16 @@ class TestStyle : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void startUpLoadsOnlyTheImagePluginsItUses();
+    void startUpLoadsNoImagePlugin();
     void standardIcons_data();
     void standardIcons();
     void windowsLook();
 };
 
-// The pictures need the JPEG plugin and the icon the ICO plugin; nothing on
-// screen is a GIF. Plugins are shared libraries only where Qt is shared, as
-// on Linux; a static Qt has nothing to load.
-void TestStyle::startUpLoadsOnlyTheImagePluginsItUses()
+// The pictures and the icon are pixels already, decoded when the program was
+// built: start-up loads no image plugin at all. Plugins are shared libraries
+// only where Qt is shared, as on Linux; a static Qt has nothing to load.
+void TestStyle::startUpLoadsNoImagePlugin()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -31,9 +31,7 @@ void TestStyle::startUpLoadsOnlyTheImagePluginsItUses()
     const QByteArray mapped = maps.readAll();
     if (!mapped.contains("libQt6Gui"))
         QSKIP("Qt is linked statically");
-    QVERIFY(mapped.contains("/imageformats/libqjpeg"));
-    QVERIFY(mapped.contains("/imageformats/libqico"));
-    QVERIFY2(!mapped.contains("/imageformats/libqgif"), "the GIF plugin was loaded at start-up");
+    QVERIFY2(!mapped.contains("/imageformats/"), "an image plugin was loaded at start-up");
 }
 
 void TestStyle::standardIcons_data()

@@ -9,18 +9,62 @@
 #include <QMenuBar>
 #include <QStyleOptionMenuItem>
 
+#include <utility>
+
+namespace {
+
+QString arial = QStringLiteral("Arial");
+bool tahomaBoldFromWine = false;
+
+} // namespace
+
 void LoadFonts()
 {
+    // Asked of the list of installed families, not of a font: resolving a
+    // missing family runs fontconfig's whole fallback search.
+    const QStringList families = QFontDatabase::families();
     // Wine ships a Tahoma that measures like the original, in a folder that
-    // fontconfig does not scan. Asked of the font list, not of a font:
-    // resolving a missing family would run fontconfig's whole fallback search.
-    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
-        for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-            if (QFile::exists(QLatin1String(file)))
-                QFontDatabase::addApplicationFont(QLatin1String(file));
-        }
+    // fontconfig does not scan. The main window's menu bar takes the regular
+    // one; the bold one, which only dialogs use, is loaded by LoadDialogFonts.
+    if (!families.contains(QStringLiteral("Tahoma"))) {
+        const QString regular = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+        if (QFile::exists(regular))
+            QFontDatabase::addApplicationFont(regular);
+        tahomaBoldFromWine = true;
     }
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
+    // Where Arial is missing, its metric twin is named at once, sparing the
+    // search that fontconfig's alias would otherwise cost.
+    if (!families.contains(arial) && families.contains(QStringLiteral("Liberation Sans")))
+        arial = QStringLiteral("Liberation Sans");
+
+    // The windows' own font is every widget's, so that no widget lays out
+    // text in a font that nothing shows; the menus, tool tips and the message
+    // box keep the system's. Not on Wayland, where Qt draws the title bars
+    // itself, in the application's font.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    const char *keepTheirs[] = {"QMenuBar", "QMenu", "QTipLabel", "QMessageBox"};
+    QFont theirs[std::size(keepTheirs)];
+    for (size_t i = 0; i < std::size(keepTheirs); ++i)
+        theirs[i] = QApplication::font(keepTheirs[i]);
+    QApplication::setFont(WindowFont());
+    for (size_t i = 0; i < std::size(keepTheirs); ++i)
+        QApplication::setFont(theirs[i], keepTheirs[i]);
+}
+
+void LoadDialogFonts()
+{
+    const QString bold = QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf");
+    if (std::exchange(tahomaBoldFromWine, false) && QFile::exists(bold))
+        QFontDatabase::addApplicationFont(bold);
+}
+
+QFont Arial(int pixels)
+{
+    QFont font(arial);
+    font.setPixelSize(pixels);
+    return font;
 }
 
 QFont Tahoma(int pixels, bool bold)

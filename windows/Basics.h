@@ -9,13 +9,19 @@
 class QKeyEvent;
 class QMenu;
 
-// Makes the fonts the windows name available where the system lacks them.
+// Makes the fonts the windows name available where the system lacks them,
+// and the window font every widget's but the menus' and the message box's.
 void LoadFonts();
+// Makes the fonts that only the dialogs use available where the system lacks
+// them; called as a dialog is first polished, before its controls are.
+void LoadDialogFonts();
 
 // Tahoma at a character height in pixels (without the internal leading).
 QFont Tahoma(int pixels, bool bold = false);
 // The window font: Tahoma, 11 pixels.
 QFont WindowFont();
+// Arial, or its metric twin where it is missing, at a character height in pixels.
+QFont Arial(int pixels);
 
 // Sizes and places in pixels at 96 dpi, as a window's layout gives them.
 struct Bounds {

@@ -81,12 +81,27 @@ TLabel::TLabel(const QString &caption, QPoint place, const QFont &font, QWidget 
     setTextFormat(Qt::PlainText);
     setFont(font);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    move(place);
+}
+
+bool TLabel::event(QEvent *event)
+{
+    const bool handled = QLabel::event(event);
+    // Sized when its window is first shown, or asked to lay itself out: a
+    // hidden window loads no font for its labels until then.
+    if (event->type() == QEvent::Polish)
+        FitText();
+    return handled;
+}
+
+void TLabel::FitText()
+{
     // Tahoma's ascent is its character height. Wine's Tahoma declares a
     // smaller one; the label makes up the difference above the text, so that
     // the text sits where it would and the label has the height it would.
+    const QFont font = this->font();
     if (QFontInfo(font).family() == QLatin1String("Tahoma") && font.pixelSize() > 0)
         setContentsMargins(0, qMax(0, font.pixelSize() - fontMetrics().ascent()), 0, 0);
-    move(place);
     adjustSize();
 }
 
@@ -129,6 +144,40 @@ QLabel *NewPicture(const QImage &picture, QPoint place, QWidget *parent)
     label->setPixmap(pixmap);
     label->setGeometry(QRect(place, pixmap.deviceIndependentSize().toSize()));
     return label;
+}
+
+namespace {
+
+// Gives its control a font when the control is first polished.
+class FontWhenPolished : public QObject
+{
+public:
+    FontWhenPolished(QWidget *control, const QFont &font)
+        : QObject(control)
+        , font(font)
+    {
+        control->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            static_cast<QWidget *>(watched)->setFont(font);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QFont font;
+};
+
+} // namespace
+
+void SetFontWhenShown(QWidget *control, const QFont &font)
+{
+    new FontWhenPolished(control, font);
 }
 
 // --- TOKButton ----------------------------------------------------------------
@@ -205,7 +254,8 @@ void TOKButton::paintEvent(QPaintEvent *)
 // --- TMemo --------------------------------------------------------------------
 
 TMemo::TMemo(const QStringList &lines, const Bounds &bounds, QWidget *parent)
-    : QPlainTextEdit(lines.join(u'\n'), parent)
+    : QPlainTextEdit(parent)
+    , lines(lines)
 {
     setGeometry(bounds.rect());
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -218,7 +268,18 @@ TMemo::TMemo(const QStringList &lines, const Bounds &bounds, QWidget *parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // A screen reader names the text after its window.
     setAccessibleName(parent->windowTitle());
-    setTabStopDistance(CharactersPerTab * fontMetrics().averageCharWidth());
+}
+
+bool TMemo::event(QEvent *event)
+{
+    // The text is laid out when its window is first shown, or asked to lay
+    // itself out (ensurePolished): a hidden window shapes none of it before.
+    if (event->type() == QEvent::Polish && !lines.isEmpty()) {
+        setPlainText(lines.join(u'\n'));
+        lines.clear();
+        setTabStopDistance(CharactersPerTab * fontMetrics().averageCharWidth());
+    }
+    return QPlainTextEdit::event(event);
 }
 
 void TMemo::keyPressEvent(QKeyEvent *event)

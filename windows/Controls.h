@@ -46,11 +46,18 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 };
 
-// A label that sizes itself to its one line of text.
+// A label that sizes itself to its one line of text, once polished: when its
+// window is first shown, or asked to lay itself out (ensurePolished).
 class TLabel : public QLabel
 {
 public:
     TLabel(const QString &caption, QPoint place, const QFont &font, QWidget *parent);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void FitText();
 };
 
 // A label used as a link: hand cursor, and a click counts only when the
@@ -80,6 +87,10 @@ private:
 // its place follows the window's scale.
 QLabel *NewPicture(const QImage &picture, QPoint place, QWidget *parent);
 
+// Gives control its font once it is polished, when its window is first
+// shown: a window that stays hidden loads no font engine for it.
+void SetFontWhenShown(QWidget *control, const QFont &font);
+
 // The OK button of an information window, with its check mark: it accepts
 // its window, and is the window's default button but not its cancel button.
 class TOKButton : public TButton
@@ -104,5 +115,9 @@ public:
     TMemo(const QStringList &lines, const Bounds &bounds, QWidget *parent);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QStringList lines; // until it is first polished
 };

@@ -27,7 +27,7 @@ QLineEdit *NumberBox(const Bounds &bounds, bool readOnly, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setGeometry(bounds.rect());
-    box->setFont(Tahoma(NumberHeight));
+    SetFontWhenShown(box, Tahoma(NumberHeight));
     box->setReadOnly(readOnly);
     if (readOnly) {
         box->setFrame(false);

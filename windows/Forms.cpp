@@ -308,6 +308,19 @@ bool TApplication::event(QEvent *event)
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
+    // Qt polishes each new widget from the event loop; a hidden dialog is
+    // polished when it is first shown (or asked to lay itself out) instead,
+    // and the fonts only dialogs use are loaded then: start-up does not pay
+    // for windows the learner may never open.
+    if ((event->type() == QEvent::PolishRequest || event->type() == QEvent::Polish) && receiver->isWidgetType()) {
+        const QWidget *window = static_cast<QWidget *>(receiver)->window();
+        if (window->parentWidget() && qobject_cast<const TForm *>(window)) { // a dialog
+            if (event->type() == QEvent::PolishRequest && !window->isVisible())
+                return true;
+            if (event->type() == QEvent::Polish && receiver == window) // before its controls
+                LoadDialogFonts();
+        }
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
@@ -338,7 +351,9 @@ void ShowMessage(const QString &text)
     box.button(QMessageBox::Ok)->setIcon({});
     box.findChild<QDialogButtonBox *>()->setCenterButtons(true);
     // Wide enough for the whole caption, however short the message: in the
-    // window manager's frame, or in the title bar Qt draws itself on Wayland.
+    // window manager's frame, or in the title bar Qt draws itself on Wayland;
+    // in the box's own font, which it takes when polished.
+    box.ensurePolished();
     auto *grid = static_cast<QGridLayout *>(box.layout());
     const int caption =
         qMax(box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120, TitleBarWidth(box.windowTitle()));

@@ -41,8 +41,7 @@ constexpr LinkLayout links[] = {
 
 QFont LinkFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(LinkHeight);
+    QFont font = Arial(LinkHeight);
     font.setBold(true);
     font.setUnderline(true);
     return font;

@@ -1,6 +1,6 @@
-// The program's pictures and icon, carried inside the program file and
-// decoded by Qt's image plugins (JPEG and Windows icon). Each is decoded once,
-// on first use, and shared by every window that shows it.
+// The program's pictures and icon, carried inside the program file as the
+// pixels the build decoded from resources/: shown without an image plugin and
+// without decoding, and shared by every window that shows them.
 #pragma once
 
 #include <QIcon>
