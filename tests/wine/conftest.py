@@ -45,3 +45,13 @@ def exe(request, build):
     path = Path(request.config.getoption("exe") or build / "Numbrio.exe").resolve()
     assert path.is_file(), f"{path} is not there"
     return path
+
+
+def pytest_collection_modifyitems(items):
+    """A module's UNDER_WINE, test id -> reason, marks those cases expected
+    to fail, strictly: each fails under Wine for a reason outside the
+    program, and must be looked at again once it passes."""
+    for item in items:
+        reason = getattr(item.module, "UNDER_WINE", {}).get(item.name)
+        if reason:
+            item.add_marker(pytest.mark.xfail(reason=reason, strict=True))
