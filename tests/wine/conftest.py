@@ -21,6 +21,11 @@ def pytest_addoption(parser):
     parser.addoption("--screenshot", help="where the smoke run saves the main window as PNG")
 
 
+def pytest_configure(config):
+    # The mark the shared desktop tests carry; under Wine there is one window manager.
+    config.addinivalue_line("markers", "every_desktop: holds under each window manager of the Linux run")
+
+
 @pytest.fixture(scope="session")
 def build(request):
     folder = request.config.getoption("build")

@@ -11,8 +11,9 @@ and is read the way a person at a school PC could read it.
     the division bases        the small white circles, down each column
     the face                  what is not green above the answer box
     the message box           its caption, text and button, copied with Ctrl+C
-    the answer's text         "" while the box shows no ink but the caret;
-                              otherwise selected and copied (Ctrl+A, Ctrl+C)
+    the answer's text         a character for each glyph in the box: the
+                              probe letter q by its ink below the line, any
+                              figure as one (WineNumbrio compares so)
     the focus                 the answer box's border takes the focus colour
 
 The rest (the operands, a focused button or base, the menus) has no sign a
@@ -23,13 +24,16 @@ import subprocess
 import time
 
 from driver import Failure, Program, Rect, wait_until
-from numbrio import BASES, FACE_NAMES, KINDS, MAIN, MESSAGE_BOX
+from numbrio import BASES, FACE_NAMES, KINDS, MAIN, MESSAGE_BOX, Numbrio
 
 GREEN = (0, 128, 0)
 BLUE = (0, 0, 255)
 LINKS = ("Addizioni", "Sottrazioni", "Moltiplicazioni", "Divisioni", "Esci")
 # Starting Wine takes a few seconds, more in a fresh prefix.
 START = 60
+# How the answer box reads off the screen: a glyph that hangs below the
+# line, or one that stands on it.
+HANGING, STANDING = "q", "#"
 
 
 def _pixel(image, x, y):
@@ -253,7 +257,10 @@ class WineProgram(Program):
         # The faces stand above the answer box, their left edge at its border's.
         left = answer.x - 8
         above = Rect(inside.x + left, inside.y, inside.width - left, answer.y - 3)
-        boxes = _boxes(self.session.grab(above), lambda *rgb: rgb != GREEN, least=200)
+        image = self.session.grab(above)
+        # What touches the edges is the window's own background past the green.
+        boxes = [box for box in _boxes(image, lambda *rgb: rgb != GREEN, least=200)
+                 if box.x > 0 and box.y > 0 and box.right < image.width and box.bottom < image.height]
         if not boxes:
             return None
         x, y = min(b.x for b in boxes), min(b.y for b in boxes)
@@ -266,18 +273,28 @@ class WineProgram(Program):
         return {"showing", "editable", "focused"} if b > 200 and r < 120 else {"showing", "editable"}
 
     def _answer_text(self, node):
-        """"" while the box shows no ink but a caret's; otherwise its text,
-        selected and copied (the caret is put back at the end)."""
+        """What the box shows, a character for each glyph: HANGING for one
+        whose ink hangs below the line (the probe letter q), STANDING for one
+        that stands on it (a figure). The caret is the one line of ink
+        taller than any glyph, and is left out; glyphs stand apart by at
+        least a column of paper."""
         image = self.session.grab(node.extents)
-        ink = {x for y in range(image.height) for x in range(image.width) if max(_pixel(image, x, y)) < 128}
-        if not ink or max(ink) - min(ink) <= 2 and min(ink) < 10:
-            return ""
-        if "focused" not in node.states:
-            self.session.click(*node.centre)
-            wait_until(lambda: "focused" in node.states, "a click gives the answer box the focus")
-        copied = self._copy(("ctrl+a", "ctrl+c"), "the answer box's text")
-        self.session.key("End")
-        return copied
+        columns = []
+        for x in range(image.width):
+            rows = [y for y in range(image.height) if max(_pixel(image, x, y)) < 128]
+            caret = rows and rows[-1] - rows[0] > image.height * 2 // 3
+            columns.append(None if not rows or caret else (rows[0], rows[-1]))
+        glyphs, run = [], []
+        for ink in columns + [None]:
+            if ink is not None:
+                run.append(ink)
+            elif run:
+                glyphs.append((min(top for top, _ in run), max(bottom for _, bottom in run)))
+                run = []
+        # A figure's ink sits about the box's middle, a q's well below it.
+        middle = image.height / 2
+        return "".join(HANGING if (top + bottom) / 2 - middle > image.height / 10 else STANDING
+                       for top, bottom in glyphs)
 
     def _base_states(self, node):
         """Checked while the middle of its circle is dark."""
@@ -315,6 +332,15 @@ class WineProgram(Program):
         if len(lines) != 3 or lines[0] != MESSAGE_BOX:
             raise Failure(f"the message box copies {lines}, expected its caption, one message and its button")
         return [Seen(window, lines[1], "label"), Seen(window, lines[2].replace("&", ""), "push button")]
+
+
+class WineNumbrio(Numbrio):
+    """The program under Wine, whose answer box is read off the screen."""
+
+    def holds(self, node, text):
+        if node.role != "text" or node.name != "risultato":
+            return super().holds(node, text)
+        return node.text == "".join(HANGING if char in "gjpqy" else STANDING for char in text)
 
 
 def end_wine(env):

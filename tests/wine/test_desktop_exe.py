@@ -5,11 +5,6 @@ accessibility tree to itself. Wine maps the program's windows to X windows
 and owned windows to transient ones, so what the window manager and a
 taskbar see is read from X as on Linux.
 
-Two keyboard cases are written here, on the shared driver only, as the
-Linux desktop tests have no match for them yet: Enter judges once, and the
-tab order of a drill and of Divisioni, each stop shown by what a key does
-there.
-
     WINEPREFIX=build-windows/wine python3 -m pytest tests/wine/test_desktop_exe.py --build build-windows
 """
 
@@ -18,10 +13,11 @@ import os
 import pytest
 
 from driver import OPENBOX, Session, wait_until
-from numbrio import MAIN, MESSAGE_BOX, NEVER_RIGHT, Numbrio
-from seen import START, WineProgram, end_wine
-from test_desktop import (test_f10_enter_c_closes_the_program, test_minimised_and_restored_together,  # noqa: F401
-                          test_moved_window_comes_back_where_it_was_left, test_one_taskbar_entry)
+from numbrio import MAIN
+from seen import START, WineNumbrio, WineProgram, end_wine
+from test_desktop import (test_enter_judges_once_and_leaves_nothing_in_the_box,  # noqa: F401
+                          test_f10_enter_c_closes_the_program, test_minimised_and_restored_together,
+                          test_moved_window_comes_back_where_it_was_left, test_one_taskbar_entry, test_tab_order)
 from test_startup import test_each_way_of_closing_ends_the_program  # noqa: F401
 
 # Cases that cannot hold under Wine for a reason outside the program; the
@@ -64,67 +60,8 @@ def numbrio_command(exe):
 def numbrio(session, numbrio_command, wine_env):
     program = WineProgram(session, numbrio_command, dict(session.env, **wine_env))
     session.wait_window(MAIN, timeout=START)
-    numbrio = Numbrio(session, program)
+    numbrio = WineNumbrio(session, program)
     yield numbrio
     program.kill()
     # The next start must not find this one's windows.
     wait_until(lambda: session.find_window(MAIN) is None, "the program's windows are gone")
-
-
-@pytest.fixture
-def main(numbrio):
-    numbrio.move_aside()
-    return numbrio
-
-
-def test_enter_judges_once_and_leaves_nothing_in_the_box(session, main):
-    drill = main.open_drill("Addizioni")
-    session.type_text(str(NEVER_RIGHT))
-    drill.expect_focused_answer(str(NEVER_RIGHT), "the answer typed")
-    session.key("Return")
-    drill.expect_outcome("sad", f"Enter after {NEVER_RIGHT}")
-    drill.dismiss("Return", f"Enter after {NEVER_RIGHT}")
-    # A second judgement would bring a second message box to the front;
-    # the probe lands in the emptied box only if there is none.
-    session.wm_round_trip()
-    drill.expect_typing_lands("", "the message box dismissed after one Enter")
-    assert session.find_window(MESSAGE_BOX) is None
-    drill.close("alt_d")
-    main.quit("after Enter")
-
-
-# The tab stops after the answer box, forward, until the cycle is back at it.
-TAB_CYCLES = {
-    "Addizioni": ("Calcola", "Chiudi", "primo numero", "secondo numero"),
-    "Moltiplicazioni": ("Calcola", "Chiudi", "primo numero", "secondo numero"),
-    "Divisioni": ("Calcola", "Chiudi", "secondo numero", "the base", "primo numero"),
-}
-
-
-@pytest.mark.parametrize("link", TAB_CYCLES)
-def test_tab_order(session, main, link):
-    """Each stop is shown by what a key does there: Space on "Calcola"
-    judges, Right on the selected base chooses the next one, Space on
-    "Chiudi" closes; a whole cycle, either way, is back in the answer box."""
-    cycle = TAB_CYCLES[link]
-    drill = main.open_drill(link)
-    drill.expect_typing_lands("", "just opened")
-    for way in ("Tab", "shift+Tab"):
-        session.key(*[way] * (len(cycle) + 1))
-        drill.expect_typing_lands("", f"{way} round the whole cycle")
-
-    session.key(*["Tab"] * (cycle.index("Calcola") + 1), "space")
-    drill.expect_outcome("sad", "Space on the stop after the answer box")
-    drill.dismiss("Return", "Space on Calcola")
-    drill.expect_typing_lands("", "the answer judged with Space on Calcola")
-
-    if "the base" in cycle:
-        session.key(*["Tab"] * (cycle.index("the base") + 1), "Right")
-        base = drill.control("Divisioni base 5")
-        wait_until(lambda: "checked" in base.states, "Right on the selected base chooses base 5")
-        drill.base = 5
-        drill.expect_typing_lands("", "base 5 chosen from the keyboard")
-
-    session.key(*["shift+Tab"] * (len(cycle) - cycle.index("Chiudi")))
-    drill.close("space")
-    main.quit(f"after the tab order of {link}")
