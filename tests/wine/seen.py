@@ -11,6 +11,7 @@ and is read the way a person at a school PC could read it.
     the division bases        the small white circles, down each column
     the face                  what is not green above the answer box
     the message box           its caption, text and button, copied with Ctrl+C
+                              and read from the Windows clipboard
     the answer's text         a character for each glyph in the box: the
                               probe letter q by its ink below the line, any
                               figure as one (WineNumbrio compares so)
@@ -21,9 +22,9 @@ test could read reliably; asking for it fails, and the cases that need it
 are marked where they are run."""
 
 import subprocess
-import time
+from pathlib import Path
 
-from driver import Failure, Program, Rect, wait_until
+from driver import TIMEOUT, Failure, Program, Rect, wait_until
 from numbrio import BASES, FACE_NAMES, KINDS, MAIN, MESSAGE_BOX, Numbrio
 
 GREEN = (0, 128, 0)
@@ -162,6 +163,7 @@ class WineProgram(Program):
         session.programs.append(self)
         self.session = session
         self._layouts = {}  # title -> the controls' places, found once
+        self.clipboard = WindowsClipboard(session.tmp, env)
 
     # --- the questions the driver asks of the accessibility tree -----------------
 
@@ -303,22 +305,16 @@ class WineProgram(Program):
             else {"showing"}
 
     def _copy(self, keys, what):
-        """What the keys copy, read from the X clipboard. A marker is offered
-        first, so that a copy is told from what was there; Wine takes the
-        marker into the Windows clipboard a moment after it is offered, which
-        may come after the program's copy, so the keys are pressed again
-        until the copy is what X holds."""
-        marker = b"numbrio: nothing copied yet"
-        self.session.paste_to_clipboard(marker)
-        presses = []
+        """What the keys copy, read from the Windows clipboard, emptied
+        first so that a copy is told from what was there. The keys are
+        pressed again until the copy shows: one may come before the window
+        takes keys."""
+        self.clipboard.empty()
 
         def copied():
-            if not presses or time.monotonic() - presses[-1] > 1:
-                self.session.key(*keys)
-                presses.append(time.monotonic())
-            data = self.session.clipboard.read()
-            return data if data and data != marker else None
-        return wait_until(copied, f"{what} is copied to the clipboard").decode(errors="replace")
+            self.session.key(*keys)
+            return self.clipboard.text()
+        return wait_until(copied, f"{what} is copied to the clipboard")
 
     # --- the message box --------------------------------------------------------------
 
@@ -332,6 +328,30 @@ class WineProgram(Program):
         if len(lines) != 3 or lines[0] != MESSAGE_BOX:
             raise Failure(f"the message box copies {lines}, expected its caption, one message and its button")
         return [Seen(window, lines[1], "label"), Seen(window, lines[2].replace("&", ""), "push button")]
+
+
+class WindowsClipboard:
+    """The Windows clipboard of the prefix, read and emptied by clipboard.exe
+    (clipboard.c, built here once a session) on the Windows side: Wine hands
+    a copy on to X's clipboard only now and then."""
+
+    def __init__(self, folder, env):
+        self.exe, self.file, self.env = folder / "clipboard.exe", folder / "clipboard.txt", env
+        if not self.exe.exists():
+            subprocess.run(["x86_64-w64-mingw32-gcc", "-O2", "-Wall", "-Werror", "-o", str(self.exe),
+                            str(Path(__file__).with_name("clipboard.c"))], check=True)
+
+    def _run(self, argument):
+        return subprocess.run(["wine", str(self.exe), argument], env=self.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIMEOUT).returncode
+
+    def empty(self):
+        wait_until(lambda: self._run("empty") == 0, "the Windows clipboard is emptied")
+
+    def text(self):
+        """Its text, or None while it holds none."""
+        self.file.unlink(missing_ok=True)
+        return self.file.read_text(encoding="utf-8") if self._run(f"Z:{self.file}") == 0 else None
 
 
 class WineNumbrio(Numbrio):
