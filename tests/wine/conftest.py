@@ -59,4 +59,5 @@ def pytest_collection_modifyitems(items):
     for item in items:
         reason = getattr(item.module, "UNDER_WINE", {}).get(item.name)
         if reason:
-            item.add_marker(pytest.mark.xfail(reason=reason, strict=True))
+            # A failed check, not any error: a broken test must not pass as expected.
+            item.add_marker(pytest.mark.xfail(reason=reason, strict=True, raises=AssertionError))

@@ -147,6 +147,11 @@ class SeenWindow(Seen):
         found = self.find_all(name, role, showing)
         return found[0] if found else None
 
+    def wait_find(self, name=None, role=None):
+        """As find, for what the driver awaits in the tree (a menu's item):
+        here it is on screen from the first look or not at all."""
+        return self.get(name, role)
+
     def get(self, name=None, role=None):
         node = self.find(name, role)
         if node is None:

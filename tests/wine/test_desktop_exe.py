@@ -22,15 +22,15 @@ from test_startup import test_each_way_of_closing_ends_the_program  # noqa: F401
 
 # Cases that cannot hold under Wine for a reason outside the program; the
 # conftest marks them expected to fail, strictly.
+MODAL = ("Wine's X11 driver never sets _NET_WM_STATE_MODAL: a modal Windows window only disables its owner, "
+         "and Wine 8.0's winex11 knows no such atom (its atom table names ABOVE, FULLSCREEN, MAXIMIZED_*, "
+         "SKIP_PAGER, SKIP_TASKBAR and DEMANDS_ATTENTION of _NET_WM_STATE)")
+HELP = "the help opens from the \"?\" menu's item, awaited in the accessibility tree, which Wine keeps to itself"
 UNDER_WINE = {
-    "test_one_taskbar_entry[a drill]":
-        "Wine's X11 driver never sets _NET_WM_STATE_MODAL: a modal Windows window only disables its owner",
-    "test_one_taskbar_entry[a drill and its message box]":
-        "Wine's X11 driver never sets _NET_WM_STATE_MODAL: a modal Windows window only disables its owner",
-    "test_one_taskbar_entry[the help]":
-        "the help opens from the \"?\" menu's item, awaited in the accessibility tree, which Wine keeps to itself",
-    "test_moved_window_comes_back_where_it_was_left[Guida]":
-        "the help opens from the \"?\" menu's item, awaited in the accessibility tree, which Wine keeps to itself",
+    "test_one_taskbar_entry[a drill]": MODAL,
+    "test_one_taskbar_entry[a drill and its message box]": MODAL,
+    "test_one_taskbar_entry[the help]": HELP,
+    "test_moved_window_comes_back_where_it_was_left[Guida]": HELP,
 }
 
 
