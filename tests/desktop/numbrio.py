@@ -130,6 +130,11 @@ class Numbrio:
         drill.expect_face(None, f"{kind.title} just opened")
         return drill
 
+    def holds(self, node, text):
+        """Whether a control holds text, read from the accessibility tree; a
+        program read off the screen tells less (see tests/wine/seen.py)."""
+        return node.text == text
+
     def quit(self, what):
         """Esci, which ends the program with status 0."""
         self.click_link("Esci")
@@ -199,7 +204,8 @@ class Drill:
         """The answer box has the focus and holds expected."""
         def focused_answer():
             node = self.numbrio.program.focused()
-            return node if node is not None and node.name == "risultato" and node.text == expected else None
+            return node if node is not None and node.name == "risultato" and self.numbrio.holds(node, expected) \
+                else None
         focused = self.numbrio.program.focused()
         wait_until(focused_answer, f"{what}: the answer box has the focus and holds {expected!r} "
                                    f"(the focus is on {focused})")

@@ -1,8 +1,9 @@
 """The program's windows as the desktop sees them: one taskbar entry whatever
 is open, minimised and restored together (these under each window manager
 of the desktop driver, with the taskbar read from its own side), a moved window back where it was
-left; keys that reach the menu bar and the division bases; and quitting,
-which always works and always ends with status 0."""
+left; keys that reach the menu bar and the division bases, Enter judging
+once, the tab order of a drill, each stop shown by what a key does there;
+and quitting, which always works and always ends with status 0."""
 
 import os
 import signal
@@ -13,7 +14,7 @@ import pytest
 from Xlib import Xutil
 
 from driver import Failure, wait_until
-from numbrio import BASES, KINDS, MAIN, MESSAGE_BOX, Numbrio
+from numbrio import BASES, KINDS, MAIN, MESSAGE_BOX, NEVER_RIGHT, Numbrio
 from taskbar import UNTITLED, taskbar_of
 
 GUIDA = "Guida"
@@ -152,6 +153,62 @@ def test_base_chosen_with_an_arrow_key_hands_the_focus_back(numbrio):
     drill.dismiss("Return", "base 5")
     drill.close("alt_d")
     numbrio.quit("after base 5")
+
+
+def test_enter_judges_once_and_leaves_nothing_in_the_box(numbrio):
+    session = numbrio.session
+    numbrio.move_aside()
+    drill = numbrio.open_drill("Addizioni")
+    session.type_text(str(NEVER_RIGHT))
+    drill.expect_focused_answer(str(NEVER_RIGHT), "the answer typed")
+    session.key("Return")
+    drill.expect_outcome("sad", f"Enter after {NEVER_RIGHT}")
+    drill.dismiss("Return", f"Enter after {NEVER_RIGHT}")
+    # A second judgement would bring a second message box to the front;
+    # the probe lands in the emptied box only if there is none.
+    session.wm_round_trip()
+    drill.expect_typing_lands("", "the message box dismissed after one Enter")
+    assert session.find_window(MESSAGE_BOX) is None
+    drill.close("alt_d")
+    numbrio.quit("after Enter")
+
+
+# The tab stops after the answer box, forward, until the cycle is back at it.
+TAB_CYCLES = {
+    "Addizioni": ("Calcola", "Chiudi", "primo numero", "secondo numero"),
+    "Moltiplicazioni": ("Calcola", "Chiudi", "primo numero", "secondo numero"),
+    "Divisioni": ("Calcola", "Chiudi", "secondo numero", "the base", "primo numero"),
+}
+
+
+@pytest.mark.parametrize("link", TAB_CYCLES)
+def test_tab_order(numbrio, link):
+    """Each stop is shown by what a key does there: Space on "Calcola"
+    judges, Right on the selected base chooses the next one, Space on
+    "Chiudi" closes; a whole cycle, either way, is back in the answer box."""
+    session, cycle = numbrio.session, TAB_CYCLES[link]
+    numbrio.move_aside()
+    drill = numbrio.open_drill(link)
+    drill.expect_typing_lands("", "just opened")
+    for way in ("Tab", "shift+Tab"):
+        session.key(*[way] * (len(cycle) + 1))
+        drill.expect_typing_lands("", f"{way} round the whole cycle")
+
+    session.key(*["Tab"] * (cycle.index("Calcola") + 1), "space")
+    drill.expect_outcome("sad", "Space on the stop after the answer box")
+    drill.dismiss("Return", "Space on Calcola")
+    drill.expect_typing_lands("", "the answer judged with Space on Calcola")
+
+    if "the base" in cycle:
+        session.key(*["Tab"] * (cycle.index("the base") + 1), "Right")
+        base = drill.control("Divisioni base 5")
+        wait_until(lambda: "checked" in base.states, "Right on the selected base chooses base 5")
+        drill.base = 5
+        drill.expect_typing_lands("", "base 5 chosen from the keyboard")
+
+    session.key(*["shift+Tab"] * (len(cycle) - cycle.index("Chiudi")))
+    drill.close("space")
+    numbrio.quit(f"after the tab order of {link}")
 
 
 def test_f10_enter_c_closes_the_program(numbrio):

@@ -21,6 +21,11 @@ def pytest_addoption(parser):
     parser.addoption("--screenshot", help="where the smoke run saves the main window as PNG")
 
 
+def pytest_configure(config):
+    # The mark the shared desktop tests carry; under Wine there is one window manager.
+    config.addinivalue_line("markers", "every_desktop: holds under each window manager of the Linux run")
+
+
 @pytest.fixture(scope="session")
 def build(request):
     folder = request.config.getoption("build")
@@ -45,3 +50,14 @@ def exe(request, build):
     path = Path(request.config.getoption("exe") or build / "Numbrio.exe").resolve()
     assert path.is_file(), f"{path} is not there"
     return path
+
+
+def pytest_collection_modifyitems(items):
+    """A module's UNDER_WINE, test id -> reason, marks those cases expected
+    to fail, strictly: each fails under Wine for a reason outside the
+    program, and must be looked at again once it passes."""
+    for item in items:
+        reason = getattr(item.module, "UNDER_WINE", {}).get(item.name)
+        if reason:
+            # A failed check, not any error: a broken test must not pass as expected.
+            item.add_marker(pytest.mark.xfail(reason=reason, strict=True, raises=AssertionError))
