@@ -40,7 +40,14 @@ def weston(request, session):
         wait_until(lambda: path.exists() or process.poll() is not None, "weston listens")
         if process.poll() is not None:
             raise Failure(f"weston ended: {log.read_text(errors='replace')}")
-        yield backend, {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": socket}
+        # Under LeakSanitizer, what Qt's Wayland platform and the libraries
+        # beneath it keep until the process ends is not the program's leak.
+        suppressions = session.tmp / "lsan-wayland.supp"
+        suppressions.write_text("".join(f"leak:{library}\n" for library in
+                                        ("libwayland-client.so", "libxkbcommon.so", "libQt6WaylandClient.so",
+                                         "libqwayland", "_dl_map_object")))
+        lsan = ":".join(filter(None, [session.env.get("LSAN_OPTIONS"), f"suppressions={suppressions}"]))
+        yield backend, {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": socket, "LSAN_OPTIONS": lsan}
     finally:
         end_group(process)
 
