@@ -25,11 +25,11 @@ FILE, the place to look when something is not spoken; NUMBRIO_ORCA_TRANSCRIPT
 import os
 import re
 import shutil
-import signal
 import subprocess
 from pathlib import Path
 
 from driver import TIMEOUT, Failure, wait_until
+from processes import end_group
 from numbrio import MAIN
 
 ORCA = shutil.which("orca")
@@ -69,22 +69,6 @@ def start_from_the_desktop(session, path):
     return program
 
 
-def _end(process, grace=5.0):
-    """Ends a process started in a group of its own, and what it started."""
-    if process is None or process.poll() is not None:
-        return
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        try:
-            os.killpg(process.pid, sig)
-        except ProcessLookupError:
-            return
-        try:
-            process.wait(grace)
-            return
-        except subprocess.TimeoutExpired:
-            continue
-
-
 class Orca:
     """speech-dispatcher writing to a transcript, and Orca speaking to it."""
 
@@ -105,7 +89,7 @@ class Orca:
         try:
             wait_until(socket.exists, "speech-dispatcher listens on its socket", START_TIMEOUT)
         except BaseException:
-            _end(self.speechd)
+            end_group(self.speechd)
             raise
 
     def _configure_speech(self):
@@ -166,12 +150,12 @@ class Orca:
         return self
 
     def stop(self):
-        _end(self.orca)
+        end_group(self.orca)
         self.orca = None
 
     def close(self):
         self.stop()
-        _end(self.speechd)
+        end_group(self.speechd)
         kept = os.environ.get("NUMBRIO_ORCA_TRANSCRIPT")
         if kept:
             with open(kept, "a") as transcript:
