@@ -175,6 +175,14 @@ class Orca:
         """A place in the transcript: what is spoken from now on comes after it."""
         return len(self.utterances())
 
+    def keys(self, session, keys, pattern, what):
+        """Presses keys (one name or a tuple of them) and waits until Orca
+        says pattern; returns the place in the transcript before the keys."""
+        since = self.mark()
+        session.key(*([keys] if isinstance(keys, str) else keys))
+        self.wait_for(pattern, since, what)
+        return since
+
     def spoken(self, since=0):
         return self.utterances()[since:]
 

@@ -36,12 +36,8 @@ def test_a_lesson_by_ear(session, numbrio_path, orca):
     orca.wait_for(r"^Numbrio frame", mark, "Orca started after the program")
 
     # Tab and Enter open the drill; the dialog and the exercise are heard.
-    mark = orca.mark()
-    session.key("Tab")
-    orca.wait_for(r"^Addizioni link", mark, "Tab reaches the first link")
-    mark = orca.mark()
-    session.key("Return")
-    orca.wait_for(rf"^{TITLE} dialog", mark, "Enter on the link opens the drill")
+    orca.keys(session, "Tab", r"^Addizioni link", "Tab reaches the first link")
+    mark = orca.keys(session, "Return", rf"^{TITLE} dialog", "Enter on the link opens the drill")
     orca.wait_for(r"^risultato text", mark, "the answer box has the focus")
     exercise = heard_exercise(orca, mark, "the drill just opened")
     assert exercise == on_display(program)
@@ -70,9 +66,7 @@ def test_a_lesson_by_ear(session, numbrio_path, orca):
     assert not silent, f"{len(silent)} of 20 new exercises were not spoken: {silent}"
 
     # Closed and opened again: the exercise is heard at once.
-    mark = orca.mark()
-    session.key("alt+d")
-    orca.wait_for(r"^Addizioni link", mark, "the drill closed, the focus back on its link")
+    orca.keys(session, "alt+d", r"^Addizioni link", "the drill closed, the focus back on its link")
     mark = orca.mark()
     session.key("Return")
     assert heard_exercise(orca, mark, "the drill opened again") == on_display(program)
@@ -80,19 +74,11 @@ def test_a_lesson_by_ear(session, numbrio_path, orca):
     session.wait_gone(TITLE)
 
     # The "?" menu has a name a child understands.
-    mark = orca.mark()
-    session.key("F10")
-    orca.wait_for(r"^File\b", mark, "F10 reaches the menu bar")
-    mark = orca.mark()
-    session.key("Right")
-    orca.wait_for(r"^Aiuto\b", mark, "the second menu of the bar, \"?\" on screen")
-    mark = orca.mark()
-    session.key("Escape", "Escape")
-    orca.wait_for(r"^Numbrio frame|^Addizioni link", mark, "back in the main window")
+    orca.keys(session, "F10", r"^File\b", "F10 reaches the menu bar")
+    orca.keys(session, "Right", r"^Aiuto\b", "the second menu of the bar, \"?\" on screen")
+    orca.keys(session, ("Escape", "Escape"), r"^Numbrio frame|^Addizioni link", "back in the main window")
 
     # Esci, the last link, ends the program.
-    mark = orca.mark()
-    session.key("shift+Tab")
-    orca.wait_for(r"^Esci link", mark, "Shift+Tab from the first link reaches the last")
+    orca.keys(session, "shift+Tab", r"^Esci link", "Shift+Tab from the first link reaches the last")
     session.key("Return")
     assert program.wait_exit() == 0

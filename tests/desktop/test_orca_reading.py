@@ -13,9 +13,7 @@ TITLE = "Numbrio - Divisioni"
 
 def open_division_drill(session, orca):
     """Tab to "Divisioni" and Enter; returns the spoken exercise."""
-    mark = orca.mark()
-    session.key("Tab", "Tab", "Tab", "Tab")
-    orca.wait_for(r"^Divisioni link", mark, "Tab reaches Divisioni")
+    orca.keys(session, ("Tab", "Tab", "Tab", "Tab"), r"^Divisioni link", "Tab reaches Divisioni")
     mark = orca.mark()
     session.key("Return")
     return orca.wait_for(EXERCISE.pattern.replace("più", "diviso"), mark, "the division drill opened")
@@ -49,12 +47,8 @@ def test_numbers_are_read_whole_and_a_new_base_is_heard(session, numbrio_path, o
             expect_read_whole(orca, mark, name, value, f"Tab to {name}")
 
     # Base 5 with the Right key: the focus goes back to the answer box with the new exercise.
-    mark = orca.mark()
-    session.key("shift+Tab", "shift+Tab")
-    orca.wait_for(r"^Divisioni base 2", mark, "Shift+Tab back to the base")
-    mark = orca.mark()
-    session.key("Right")
-    orca.wait_for(r"^100 diviso 5 uguale", mark, "base 5 chosen with the Right key")
+    orca.keys(session, ("shift+Tab", "shift+Tab"), r"^Divisioni base 2", "Shift+Tab back to the base")
+    orca.keys(session, "Right", r"^100 diviso 5 uguale", "base 5 chosen with the Right key")
     session.key("alt+d")
     session.wait_gone(TITLE)
     program.kill()
@@ -66,8 +60,6 @@ def test_heard_when_orca_starts_and_restarts_after_the_program(session, numbrio_
         mark = orca.mark()
         orca.start()
         orca.wait_for(r"^Numbrio frame", mark, f"Orca {start} after the program")
-        mark = orca.mark()
-        session.key("Tab")
-        orca.wait_for(r"^(Addizioni|Sottrazioni|Moltiplicazioni|Divisioni|Esci) link", mark, f"Orca {start}: Tab reaches a link")
+        orca.keys(session, "Tab", r"^(Addizioni|Sottrazioni|Moltiplicazioni|Divisioni|Esci) link", f"Orca {start}: Tab reaches a link")
         orca.stop()
     program.kill()

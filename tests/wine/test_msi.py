@@ -21,8 +21,8 @@ from pathlib import Path, PureWindowsPath
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "desktop"))
-from driver import Failure, Rect, Session  # noqa: E402
-from test_smoke import CLIENT, LINK_HEIGHT, LINKS, MAIN, START  # noqa: E402
+from driver import Session  # noqa: E402
+from test_smoke import MAIN, START, quit_with_esci  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
@@ -201,16 +201,7 @@ def test_starts_from_its_shortcut_and_ends_with_esci(installed):
     try:
         main = session.wait_window(MAIN, timeout=START)
         session.wait_active(main, "the main window takes the keyboard")
-        inside = main.geometry
-        client = Rect(inside.x, inside.bottom - CLIENT[1], *CLIENT)
-        x, y = LINKS["Esci"]
-        session.click(client.x + x + 20, client.y + y + LINK_HEIGHT // 2)
-        session.wait_gone(MAIN)
-        try:
-            status = program.wait_exit(START)
-        except Failure:
-            raise Failure(f"Numbrio is still running after Esci; it wrote:\n{program.output()}") from None
-        assert status == 0, f"exit status {status}; it wrote:\n{program.output()}"
+        quit_with_esci(session, program, main)
     finally:
         program.kill()
 

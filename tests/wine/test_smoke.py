@@ -167,6 +167,13 @@ def lesson(request, session, program):
         session.wait_gone(title)
         session.wait_active(main, f"the main window is in front again after {title!r}")
 
+    quit_with_esci(session, program, main)
+
+
+def quit_with_esci(session, program, main):
+    """Clicks "Esci" on the main window; the program ends with status 0."""
+    inside = main.geometry
+    client = Rect(inside.x, inside.bottom - CLIENT[1], *CLIENT)
     x, y = LINKS["Esci"]
     session.click(client.x + x + 20, client.y + y + LINK_HEIGHT // 2)
     session.wait_gone(MAIN)
