@@ -16,7 +16,8 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #define NUMBRIO_WAYLAND
-#include <wayland-client.h>
+#include <dlfcn.h>
+#include <wayland-client-core.h>
 #endif
 
 namespace {
@@ -29,29 +30,52 @@ bool OnWayland()
     return platform.isEmpty() ? qgetenv("XDG_SESSION_TYPE") == "wayland" : platform.startsWith("wayland");
 }
 
-void OnGlobal(void *seat, wl_registry *, uint32_t, const char *interface, uint32_t)
+void OnGlobal(void *seat, wl_proxy *, uint32_t, const char *interface, uint32_t)
 {
-    if (std::strcmp(interface, wl_seat_interface.name) == 0)
+    if (std::strcmp(interface, "wl_seat") == 0)
         *static_cast<bool *>(seat) = true;
 }
 
-void OnGlobalRemoved(void *, wl_registry *, uint32_t)
+void OnGlobalRemoved(void *, wl_proxy *, uint32_t)
 {
 }
 
 // Whether the compositor offers an input seat, asked before Qt connects.
+// libwayland-client is loaded only here, on Wayland: linked, it would cost
+// every start on X11 its loading and binding.
 bool CompositorHasSeat()
 {
-    wl_display *display = wl_display_connect(nullptr);
+    void *library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (!library)
+        return true; // Qt cannot take the Wayland platform either.
+    const auto symbol = [library](const char *name) { return dlsym(library, name); };
+    const auto connect = reinterpret_cast<decltype(&wl_display_connect)>(symbol("wl_display_connect"));
+    const auto disconnect = reinterpret_cast<decltype(&wl_display_disconnect)>(symbol("wl_display_disconnect"));
+    const auto roundtrip = reinterpret_cast<decltype(&wl_display_roundtrip)>(symbol("wl_display_roundtrip"));
+    const auto marshal = reinterpret_cast<decltype(&wl_proxy_marshal_flags)>(symbol("wl_proxy_marshal_flags"));
+    const auto version = reinterpret_cast<decltype(&wl_proxy_get_version)>(symbol("wl_proxy_get_version"));
+    const auto listen = reinterpret_cast<decltype(&wl_proxy_add_listener)>(symbol("wl_proxy_add_listener"));
+    const auto destroy = reinterpret_cast<decltype(&wl_proxy_destroy)>(symbol("wl_proxy_destroy"));
+    const auto registryInterface = static_cast<const wl_interface *>(symbol("wl_registry_interface"));
+    wl_display *display = nullptr;
+    if (connect && disconnect && roundtrip && marshal && version && listen && destroy && registryInterface)
+        display = connect(nullptr);
     if (!display)
         return true; // Qt will not be on Wayland, or will fail on its own.
+    // wl_display.get_registry (request 1), then the registry's globals.
+    constexpr uint32_t getRegistry = 1;
+    auto *proxy = reinterpret_cast<wl_proxy *>(display);
+    wl_proxy *registry = marshal(proxy, getRegistry, registryInterface, version(proxy), 0, nullptr);
     bool seat = false;
-    static const wl_registry_listener listener = {OnGlobal, OnGlobalRemoved};
-    wl_registry *registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &listener, &seat);
-    wl_display_roundtrip(display);
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
+    // wl_registry's listener: its two events in order.
+    static struct {
+        void (*global)(void *, wl_proxy *, uint32_t, const char *, uint32_t);
+        void (*globalRemoved)(void *, wl_proxy *, uint32_t);
+    } listener = {OnGlobal, OnGlobalRemoved};
+    listen(registry, reinterpret_cast<void (**)(void)>(&listener), &seat);
+    roundtrip(display);
+    destroy(registry);
+    disconnect(display);
     return seat;
 }
 #endif
