@@ -43,6 +43,14 @@ __all__ = ["Session", "OPENBOX", "WINDOW_MANAGERS", "Program", "Window", "Node",
            "wait_until", "pump_events"]
 
 
+# Qt 6.4's own leak in every program started with accessibility on: its
+# AT-SPI bridge holds a copy of each key event until the registry answers, and
+# loses the copy when the event's window is gone by then (the message box,
+# closed by that very Return). The program keeps no application-wide event
+# filter, so the pattern matches Qt's copy alone.
+QT_LEAKS = ("QCoreApplicationPrivate::sendThroughApplicationEventFilters",)
+
+
 class Session:
     """A private desktop and what the tests do on it: `with Session() as s:`
     or start() and close(). The windows, input and pixels are those of
@@ -97,10 +105,19 @@ class Session:
         self.screen = self.input = self.clipboard = None
         self.desktop.close()
 
-    def launch(self, argv, env=None):
+    def launch(self, argv, env=None, leaks=()):
         """Starts argv on the desktop; its environment is the desktop's with
-        env added (a name given None is left out), and accessibility always on."""
-        merged = {**self.env, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", **(env or {})}
+        env added (a name given None is left out), and accessibility always on.
+        Under LeakSanitizer, Qt's own leaks (QT_LEAKS, and leaks: more
+        functions or libraries) are not counted as the program's."""
+        suppressions = self.tmp / f"lsan-{len(self.programs) + 1}.supp"
+        suppressions.write_text("".join(f"leak:{pattern}\n" for pattern in (*QT_LEAKS, *leaks)))
+        sanitizers = {
+            "LSAN_OPTIONS": ":".join(filter(None, [self.env.get("LSAN_OPTIONS"), f"suppressions={suppressions}"])),
+            # Qt's libraries keep no frame pointers: the whole stack, to match on.
+            "ASAN_OPTIONS": ":".join(filter(None, [self.env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"])),
+        }
+        merged = {**self.env, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", **sanitizers, **(env or {})}
         program = Program(argv, {k: v for k, v in merged.items() if v is not None},
                           self.tmp / f"program-{len(self.programs) + 1}.log", self.screen)
         self.programs.append(program)

@@ -53,17 +53,6 @@ def start_from_the_desktop(session, path):
     """The program as a desktop starts it: accessibility is left to the
     desktop, not forced on as the other tests do."""
     env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": None}
-    # While a screen reader listens to the keys, Qt 6.4's bridge holds a copy
-    # of each key event until the registry answers, and loses the copy when
-    # the event's window is gone by then (the message box, closed by that
-    # very Return). Under LeakSanitizer that leak of Qt's, and only it (the
-    # program keeps no application-wide event filter), is not counted here.
-    suppressions = Path(session.tmp) / "orca" / "lsan-qt-key-events.supp"
-    suppressions.parent.mkdir(exist_ok=True)
-    suppressions.write_text("leak:QCoreApplicationPrivate::sendThroughApplicationEventFilters\n")
-    env["LSAN_OPTIONS"] = ":".join(filter(None, [session.env.get("LSAN_OPTIONS"), f"suppressions={suppressions}"]))
-    # Qt's libraries keep no frame pointers: the whole stack, to match on.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [session.env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
     program = session.launch([path], env)
     session.wait_window(MAIN)
     return program

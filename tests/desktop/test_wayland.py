@@ -26,6 +26,11 @@ SIZE = (1024, 768)
 TITLE_BAR, SIDE, ICON_END, BUTTONS = 30, 3, 35, 77
 
 
+# Under LeakSanitizer, what Qt's Wayland platform and the libraries beneath it
+# keep until the process ends is not the program's leak.
+WAYLAND_LEAKS = ("libwayland-client.so", "libxkbcommon.so", "libQt6WaylandClient.so", "libqwayland", "_dl_map_object")
+
+
 @pytest.fixture(params=["x11", "headless"])
 def weston(request, session):
     """weston on a socket of its own in the desktop's runtime folder; the
@@ -40,14 +45,7 @@ def weston(request, session):
         wait_until(lambda: path.exists() or process.poll() is not None, "weston listens")
         if process.poll() is not None:
             raise Failure(f"weston ended: {log.read_text(errors='replace')}")
-        # Under LeakSanitizer, what Qt's Wayland platform and the libraries
-        # beneath it keep until the process ends is not the program's leak.
-        suppressions = session.tmp / "lsan-wayland.supp"
-        suppressions.write_text("".join(f"leak:{library}\n" for library in
-                                        ("libwayland-client.so", "libxkbcommon.so", "libQt6WaylandClient.so",
-                                         "libqwayland", "_dl_map_object")))
-        lsan = ":".join(filter(None, [session.env.get("LSAN_OPTIONS"), f"suppressions={suppressions}"]))
-        yield backend, {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": socket, "LSAN_OPTIONS": lsan}
+        yield backend, {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": socket}
     finally:
         end_group(process)
 
@@ -94,7 +92,7 @@ def judge(program, session, drill, answer):
 
 def test_drills_on_weston(session, weston, numbrio_command):
     backend, env = weston
-    program = session.launch(numbrio_command, env=env)
+    program = session.launch(numbrio_command, env=env, leaks=WAYLAND_LEAKS)
     main = window(program, MAIN)
     if backend == "headless":
         # No seat at all here, yet Qt 6.4's Wayland input context would reach
@@ -155,7 +153,7 @@ def title_bar(picture, width):
 def test_message_box_caption_is_whole(session, weston, numbrio_command):
     """Qt centres the title on its title bar, in a font of its own, and cuts
     it short of the buttons: the caption is whole when its ink is centred."""
-    program = session.launch(numbrio_command, env=weston[1])
+    program = session.launch(numbrio_command, env=weston[1], leaks=WAYLAND_LEAKS)
     main = window(program, MAIN)
     keyboard_into_weston(session)
     main.get(KINDS["Addizioni"].link).do("press")
