@@ -45,6 +45,7 @@ void OnGlobalRemoved(void *, wl_proxy *, uint32_t)
 // every start on X11 its loading and binding.
 bool CompositorHasSeat()
 {
+    // Kept loaded: Qt's Wayland platform takes the same library next.
     void *library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
     if (!library)
         return true; // Qt cannot take the Wayland platform either.
