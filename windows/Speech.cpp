@@ -32,16 +32,31 @@ bool OnAtSpi()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// How Qt's device-independent places stand to the screen's pixels: Qt
+// keeps each screen's top left corner in the screen's pixels and scales from
+// there. A ratio of 1 where they are the same, or where Qt's own bridge is
+// not the AT-SPI one.
+struct Scaling {
+    QPoint origin;
+    qreal ratio = 1.0;
+};
+
+Scaling ScalingOf(const QWidget *widget)
+{
+    const QScreen *screen = widget->screen();
+    if (!screen || !OnAtSpi())
+        return {};
+    return {screen->geometry().topLeft(), widget->devicePixelRatioF()};
+}
+
 // A point in the screen's pixels in Qt's device-independent ones: the
 // reverse of DevicePixels.
 QPoint DeviceIndependent(const QWidget *widget, const QPoint &point)
 {
-    const QScreen *screen = widget->screen();
-    const qreal ratio = widget->devicePixelRatioF();
-    if (!screen || ratio == 1.0 || !OnAtSpi())
+    const Scaling scaling = ScalingOf(widget);
+    if (scaling.ratio == 1.0)
         return point;
-    const QPoint origin = screen->geometry().topLeft();
-    return (QPointF(point - origin) / ratio).toPoint() + origin;
+    return (QPointF(point - scaling.origin) / scaling.ratio).toPoint() + scaling.origin;
 }
 
 // A line edit as a screen reader reads it. Qt's own gives text attributes
@@ -397,14 +412,11 @@ LinkFocus &Links()
 
 QRect DevicePixels(const QWidget *widget, const QRect &rect)
 {
-    const QScreen *screen = widget->screen();
-    const qreal ratio = widget->devicePixelRatioF();
-    if (!screen || ratio == 1.0 || !OnAtSpi())
+    const Scaling scaling = ScalingOf(widget);
+    if (scaling.ratio == 1.0)
         return rect;
-    // Qt keeps each screen's top left corner in the screen's pixels and
-    // scales from there, rounding each coordinate and each size.
-    const QPoint origin = screen->geometry().topLeft();
-    return {(rect.topLeft() - origin) * ratio + origin, rect.size() * ratio};
+    // Each coordinate and each size rounded, as Qt rounds them.
+    return {(rect.topLeft() - scaling.origin) * scaling.ratio + scaling.origin, rect.size() * scaling.ratio};
 }
 
 void InstallSpeech()
