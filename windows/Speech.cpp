@@ -3,17 +3,13 @@
 #include "Controls.h"
 
 #include <QAccessible>
-#include <QAccessibleEditableTextInterface>
 #include <QAccessibleTextInterface>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QScreen>
-#include <QStyleOption>
 #include <QTimer>
 #include <QWindow>
 
@@ -59,157 +55,20 @@ QPoint DeviceIndependent(const QWidget *widget, const QPoint &point)
     return (QPointF(point - scaling.origin) / scaling.ratio).toPoint() + scaling.origin;
 }
 
-// A line edit as a screen reader reads it. Qt's own gives text attributes
-// in runs of no length, and Orca, finding the whole text selected on Tab,
-// then speaks a number by its first digit: "6" for 67. Here the one run
-// spans the whole text, and places are in the screen's pixels.
-class AccessibleLineEdit : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface
-{
-public:
-    explicit AccessibleLineEdit(QLineEdit *edit)
-        : QAccessibleWidget(edit, QAccessible::EditableText)
-    {
-    }
-
-    QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (type == QAccessible::EditableTextInterface && !edit()->isReadOnly())
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QRect rect() const override { return DevicePixels(widget(), QAccessibleWidget::rect()); }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.editable = !edit()->isReadOnly();
-        state.readOnly = edit()->isReadOnly();
-        state.selectableText = true;
-        return state;
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return edit()->text();
-        return QAccessibleWidget::text(kind);
-    }
-
-    void setText(QAccessible::Text kind, const QString &text) override
-    {
-        if (kind == QAccessible::Value && !edit()->isReadOnly())
-            edit()->setText(text);
-        else
-            QAccessibleWidget::setText(kind, text);
-    }
-
-    // --- text ------------------------------------------------------------------
-
-    void selection(int index, int *start, int *end) const override
-    {
-        *start = *end = 0;
-        if (index == 0 && edit()->hasSelectedText()) {
-            *start = edit()->selectionStart();
-            *end = *start + edit()->selectedText().size();
-        }
-    }
-    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int index) override
-    {
-        if (index == 0)
-            edit()->deselect();
-    }
-    void setSelection(int index, int start, int end) override
-    {
-        if (index == 0)
-            edit()->setSelection(start, end - start);
-    }
-    int cursorPosition() const override { return edit()->cursorPosition(); }
-    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
-    QString text(int start, int end) const override { return edit()->text().mid(start, end - start); }
-    int characterCount() const override { return int(edit()->text().size()); }
-
-    QRect characterRect(int offset) const override
-    {
-        const QString text = edit()->text();
-        if (offset < 0 || offset >= text.size())
-            return {};
-        // The text starts where the caret stands before its first character.
-        const QFontMetrics metrics(edit()->font());
-        const int left = TextLeft() + metrics.horizontalAdvance(text.left(offset));
-        const QRect local(left, (edit()->height() - metrics.height()) / 2, metrics.horizontalAdvance(text.at(offset)),
-                          metrics.height());
-        return DevicePixels(widget(), QRect(edit()->mapToGlobal(local.topLeft()), local.size()));
-    }
-
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        const QPoint local = edit()->mapFromGlobal(DeviceIndependent(widget(), point));
-        return edit()->rect().contains(local) ? edit()->cursorPositionAt(local) : -1;
-    }
-
-    void scrollToSubstring(int start, int) override { edit()->setCursorPosition(start); }
-
-    QString attributes(int offset, int *start, int *end) const override
-    {
-        // One run over the whole text: the box has one font.
-        const int count = characterCount();
-        *start = 0;
-        *end = count;
-        if (offset < 0 || offset > count)
-            *start = *end = -1;
-        return {};
-    }
-
-    // --- editing, for the answer box ---------------------------------------------
-
-    void deleteText(int start, int end) override { replaceText(start, end, {}); }
-    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
-    void replaceText(int start, int end, const QString &text) override
-    {
-        if (edit()->isReadOnly())
-            return;
-        QString value = edit()->text();
-        value.replace(start, end - start, text);
-        edit()->setText(value);
-        edit()->setCursorPosition(start + int(text.size()));
-    }
-
-private:
-    // Where a left-aligned text starts: inside the frame, the text margins
-    // and the two pixels that QLineEdit keeps on either side.
-    int TextLeft() const
-    {
-        QStyleOptionFrame option;
-        option.initFrom(edit());
-        option.lineWidth = edit()->hasFrame() ? edit()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
-        const QRect contents = edit()->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit());
-        return contents.left() + edit()->textMargins().left() + 2;
-    }
-};
-
-QAccessibleInterface *LineEditInterface(const QString &, QObject *object)
-{
-    if (auto *edit = qobject_cast<QLineEdit *>(object))
-        return new AccessibleLineEdit(edit);
-    return nullptr;
-}
-
 // Qt 6.4's bridge gives places in device-independent pixels, which on a
 // scaled display are not where the X server has the controls. The
 // interfaces of this program give screen pixels; those Qt makes for its own
-// widgets (buttons, option buttons, labels, the menu bar) are wrapped, so
-// that they do too. Qt's interface is made first, through Qt's own lookup,
-// while this factory stands aside; the wrapper then takes its place.
-class ScreenPixels : public QAccessibleInterface
+// widgets (buttons, option buttons, labels, line edits, text boxes, the menu
+// bar) are wrapped, so that they do too, their texts' characters included.
+// Qt's interface is made first, through Qt's own lookup, while this factory
+// stands aside; the wrapper then takes its place.
+//
+// A line edit is also read as a screen reader needs: Qt gives its text
+// attributes in runs of no length, and Orca, finding the whole text selected
+// on Tab, then speaks a number by its first digit ("6" for 67); here one run
+// spans the whole text, as the box has one font. A read-only box is neither
+// editable nor changed through its interface.
+class ScreenPixels : public QAccessibleInterface, public QAccessibleTextInterface
 {
 public:
     // qt is Qt's interface of widget, or of a part of widget (a menu item)
@@ -250,15 +109,78 @@ public:
         return qt->indexOfChild(part && !part->owned ? part->qt : child);
     }
     QString text(QAccessible::Text kind) const override { return qt->text(kind); }
-    void setText(QAccessible::Text kind, const QString &text) override { qt->setText(kind, text); }
+    void setText(QAccessible::Text kind, const QString &text) override
+    {
+        if (kind != QAccessible::Value || !ReadOnlyBox())
+            qt->setText(kind, text);
+    }
     QRect rect() const override { return widget ? DevicePixels(widget, qt->rect()) : QRect(); }
     QAccessible::Role role() const override { return qt->role(); }
-    QAccessible::State state() const override { return qt->state(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = qt->state();
+        if (LineEdit())
+            state.editable = !state.readOnly;
+        return state;
+    }
     QColor foregroundColor() const override { return qt->foregroundColor(); }
     QColor backgroundColor() const override { return qt->backgroundColor(); }
-    void *interface_cast(QAccessible::InterfaceType type) override { return qt->interface_cast(type); }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface && qt->textInterface())
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface && ReadOnlyBox())
+            return nullptr;
+        return qt->interface_cast(type);
+    }
+
+    // --- the text ---------------------------------------------------------------
+
+    void selection(int index, int *start, int *end) const override { QtText()->selection(index, start, end); }
+    int selectionCount() const override { return QtText()->selectionCount(); }
+    void addSelection(int start, int end) override { QtText()->addSelection(start, end); }
+    void removeSelection(int index) override { QtText()->removeSelection(index); }
+    void setSelection(int index, int start, int end) override { QtText()->setSelection(index, start, end); }
+    int cursorPosition() const override { return QtText()->cursorPosition(); }
+    void setCursorPosition(int position) override { QtText()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return QtText()->text(start, end); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        return QtText()->textBeforeOffset(offset, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        return QtText()->textAfterOffset(offset, type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        return QtText()->textAtOffset(offset, type, start, end);
+    }
+    int characterCount() const override { return QtText()->characterCount(); }
+    QRect characterRect(int offset) const override
+    {
+        return widget ? DevicePixels(widget, QtText()->characterRect(offset)) : QRect();
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return widget ? QtText()->offsetAtPoint(DeviceIndependent(widget, point)) : -1;
+    }
+    void scrollToSubstring(int start, int end) override { QtText()->scrollToSubstring(start, end); }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        if (!LineEdit())
+            return QtText()->attributes(offset, start, end);
+        const int count = characterCount();
+        *start = offset < 0 || offset > count ? -1 : 0;
+        *end = offset < 0 || offset > count ? -1 : count;
+        return {};
+    }
 
 private:
+    QAccessibleTextInterface *QtText() const { return qt->textInterface(); }
+    const QLineEdit *LineEdit() const { return qobject_cast<const QLineEdit *>(qt->object()); }
+    bool ReadOnlyBox() const { return LineEdit() && LineEdit()->isReadOnly(); }
+
     // A child that is a widget comes wrapped already; a part of this widget
     // is wrapped here, once.
     QAccessibleInterface *Wrapped(QAccessibleInterface *child) const
@@ -425,7 +347,6 @@ void InstallSpeech()
         return;
     // Asked after the program's own interfaces, before Qt's.
     QAccessible::installFactory(ScreenPixelsInterface);
-    QAccessible::installFactory(LineEditInterface);
 #ifdef NUMBRIO_WATCH_SCREEN_READER
     new ScreenReaderWatch;
 #endif

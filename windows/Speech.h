@@ -2,8 +2,8 @@
 // beyond roles and names: number boxes that read back whole, the answer box
 // announced anew after each verdict, the main window's links reachable with
 // Tab while a screen reader listens, places in the screen's own pixels at
-// any density, and Qt's
-// bridge switched on when a screen reader starts after the program.
+// any density, and Qt's bridge switched on when a screen reader starts after
+// the program.
 #pragma once
 
 #include <QRect>
@@ -13,8 +13,9 @@ class QLineEdit;
 class QWidget;
 class TLinkLabel;
 
-// Before any window is built: the accessible interface of the line edits,
-// and the watch for a screen reader that starts later.
+// Before any window is built: the accessible interfaces in the screen's
+// pixels, which read the line edits whole, and the watch for a screen reader
+// that starts later.
 void InstallSpeech();
 
 // While an assistive technology is active the link takes the focus with Tab,

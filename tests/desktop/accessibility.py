@@ -104,6 +104,15 @@ class Node:
         return Atspi.Text.get_text(self.a, 0, -1)
 
     @property
+    def has_text(self):
+        return "Text" in self.a.get_interfaces()
+
+    def character_extents(self, offset):
+        """Where the character at offset is on the screen."""
+        box = Atspi.Text.get_character_extents(self.a, offset, Atspi.CoordType.SCREEN)
+        return Rect(box.x, box.y, box.width, box.height)
+
+    @property
     def character_count(self):
         """The length of its text, without reading the text over the bus."""
         return Atspi.Text.get_character_count(self.a)

@@ -7,8 +7,9 @@ X window of its own, so that the X server knows each control's place too.
 Each control's extents must lie in the smallest X window around them and
 cover most of it (an option button's extents are its clickable part, less
 than its window); a menu item, which has no window, must lie in the menu
-bar's. Qt keeps a top-level window's place in its own unscaled pixels,
-rounded, so a place may be off by a pixel where the scale is not whole."""
+bar's; a text's first character must lie in the text's extents. Qt keeps
+a top-level window's place in its own unscaled pixels, rounded, so a place
+may be off by a pixel where the scale is not whole."""
 
 import subprocess
 
@@ -58,6 +59,10 @@ def misplaced(session, window, node):
         elif child.role not in NO_WINDOW_OF_THEIR_OWN \
                 and box.width * box.height < 0.5 * smallest.width * smallest.height:
             wrong.append(f"{child} at {box}: a small part of the X window at {smallest}")
+        if child.has_text and child.character_count:
+            first = child.character_extents(0)
+            if not (first.width and first.height and inside(first, box)):
+                wrong.append(f"{child}: its first character at {first}, outside its extents {box}")
     return wrong
 
 
@@ -92,5 +97,13 @@ def test_extents_are_in_x_pixels(session, numbrio_path, dpi):
         drill_window = session.wait_window(title)
         drill = window_node(program, drill_window, title)
         assert misplaced(session, drill_window, drill) == [], f"at {dpi} dpi"
+        drill.get("Chiudi", role="push button").do("press")
+        session.wait_gone(title)
+
+        title = "Numbrio info"
+        main.get("Info Numbrio", role="menu item").do("press")
+        info_window = session.wait_window(title)
+        info = window_node(program, info_window, title)
+        assert misplaced(session, info_window, info) == [], f"at {dpi} dpi"
     finally:
         program.kill()
