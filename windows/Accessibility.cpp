@@ -1,7 +1,6 @@
 #include "Accessibility.h"
 
 #include "Controls.h"
-#include "Speech.h"
 
 #include <QAccessibleWidget>
 #include <QDialog>
@@ -25,8 +24,6 @@ public:
         state.modal = widget()->isVisible() && widget()->isModal();
         return state;
     }
-
-    QRect rect() const override { return DevicePixels(widget(), QAccessibleWidget::rect()); }
 };
 
 // A link label: its text, and one action that clicks it. The action returns
@@ -48,8 +45,6 @@ public:
     }
 
     QStringList actionNames() const override { return {pressAction()}; }
-
-    QRect rect() const override { return DevicePixels(widget(), QAccessibleWidget::rect()); }
 
     void doAction(const QString &action) override
     {

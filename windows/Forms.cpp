@@ -242,8 +242,8 @@ TApplication::TApplication(int &, char **argv)
     connect(this, &QGuiApplication::commitDataRequest, this, neverRestart, Qt::DirectConnection);
     connect(this, &QGuiApplication::saveStateRequest, this, neverRestart, Qt::DirectConnection);
     EndOnSignals();
-    InstallSpeech();
     InstallAccessibleInterfaces();
+    InstallSpeech();
     setStyle(new TStyle);
     LoadFonts();
     setWindowIcon(ProgramIcon());

@@ -45,6 +45,17 @@ Scaling ScalingOf(const QWidget *widget)
     return {screen->geometry().topLeft(), widget->devicePixelRatioF()};
 }
 
+// A place in Qt's device-independent pixels, in the screen's own pixels,
+// as the X server and a screen reader count them.
+QRect DevicePixels(const QWidget *widget, const QRect &rect)
+{
+    const Scaling scaling = ScalingOf(widget);
+    if (scaling.ratio == 1.0)
+        return rect;
+    // Each coordinate and each size rounded, as Qt rounds them.
+    return {(rect.topLeft() - scaling.origin) * scaling.ratio + scaling.origin, rect.size() * scaling.ratio};
+}
+
 // A point in the screen's pixels in Qt's device-independent ones: the
 // reverse of DevicePixels.
 QPoint DeviceIndependent(const QWidget *widget, const QPoint &point)
@@ -56,11 +67,11 @@ QPoint DeviceIndependent(const QWidget *widget, const QPoint &point)
 }
 
 // Qt 6.4's bridge gives places in device-independent pixels, which on a
-// scaled display are not where the X server has the controls. The
-// interfaces of this program give screen pixels; those Qt makes for its own
-// widgets (buttons, option buttons, labels, line edits, text boxes, the menu
-// bar) are wrapped, so that they do too, their texts' characters included.
-// Qt's interface is made first, through Qt's own lookup, while this factory
+// scaled display are not where the X server has the controls. Every
+// widget's interface, the program's own and those Qt makes (windows, links,
+// buttons, option buttons, labels, line edits, text boxes, the menu bar), is
+// wrapped, so that it gives screen pixels, its text's characters included.
+// The interface is made first, through Qt's own lookup, while this factory
 // stands aside; the wrapper then takes its place.
 //
 // A line edit is also read as a screen reader needs: Qt gives its text
@@ -332,20 +343,12 @@ LinkFocus &Links()
 
 } // namespace
 
-QRect DevicePixels(const QWidget *widget, const QRect &rect)
-{
-    const Scaling scaling = ScalingOf(widget);
-    if (scaling.ratio == 1.0)
-        return rect;
-    // Each coordinate and each size rounded, as Qt rounds them.
-    return {(rect.topLeft() - scaling.origin) * scaling.ratio + scaling.origin, rect.size() * scaling.ratio};
-}
-
 void InstallSpeech()
 {
     if (!OnAtSpi())
         return;
-    // Asked after the program's own interfaces, before Qt's.
+    // Asked before the program's own interfaces and Qt's, whose interfaces
+    // it wraps.
     QAccessible::installFactory(ScreenPixelsInterface);
 #ifdef NUMBRIO_WATCH_SCREEN_READER
     new ScreenReaderWatch;

@@ -6,11 +6,7 @@
 // the program.
 #pragma once
 
-#include <QRect>
-#include <QString>
-
 class QLineEdit;
-class QWidget;
 class TLinkLabel;
 
 // Before any window is built: the accessible interfaces in the screen's
@@ -26,7 +22,3 @@ void ListenedLink(TLinkLabel *link);
 // forget its accessible, so that the focus is news to the screen reader,
 // and tell the focus again a moment later if the box still has it.
 void AnnounceFocusAnew(QLineEdit *box);
-
-// A place in Qt's device-independent pixels, in the screen's own pixels,
-// as the X server and a screen reader count them.
-QRect DevicePixels(const QWidget *widget, const QRect &rect);
