@@ -56,6 +56,12 @@ def test_a_drill_by_screen_reader(numbrio):
     answer = wait_until(focused_answer_box, "the answer box has the focus when the drill opens")
     a, b = (int(drill.get(name).text) for name in ("primo numero", "secondo numero"))
     assert answer.description == spoken(a, b)
+    # The numbers can be read and not changed; the answer box can be written.
+    for name in ("primo numero", "secondo numero"):
+        operand = drill.get(name)
+        assert "read only" in operand.states and "editable" not in operand.states, name
+        assert "EditableText" not in operand.a.get_interfaces(), name
+    assert "editable" in answer.states and "EditableText" in answer.a.get_interfaces()
 
     changes = DescriptionChanges()
     try:
