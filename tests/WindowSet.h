@@ -23,7 +23,7 @@
 inline bool Activate(QWidget *window)
 {
     if (QApplication::activeWindow() != window)
-        QApplication::setActiveWindow(window);
+        window->activateWindow();
     return QTest::qWaitForWindowActive(window);
 }
 
