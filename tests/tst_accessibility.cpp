@@ -249,9 +249,9 @@ void TestAccessibility::linkActionClicksAfterReturning()
     WhileModal(
         Form3,
         [&] {
-        Accessible(Form1->Label2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        openedInsideAction = Form3->isVisible();
-        QTRY_VERIFY(opened);
+            Accessible(Form1->Label2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            openedInsideAction = Form3->isVisible();
+            QTRY_VERIFY(opened);
         },
         [&] { opened = Form3->IsModal(); });
     QVERIFY(!openedInsideAction);

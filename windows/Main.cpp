@@ -81,8 +81,8 @@ TForm1::TForm1(QWidget *owner)
         connect(
             item, &QAction::triggered, this,
             [this, click] {
-            if (TakesInput(this))
-                (this->*click)();
+                if (TakesInput(this))
+                    (this->*click)();
             },
             Qt::QueuedConnection);
     };
