@@ -54,17 +54,17 @@ void SaveMessageBox(const QString &text, const QString &name)
 
 int main(int argc, char *argv[])
 {
-    TApplication application(argc, argv);
-    CreateWindowSet();
+    FormApplication application(argc, argv);
+    createWindowSet();
     if (argc < 2)
         qFatal("usage: numbrio_look FOLDER");
     folder = QDir(QString::fromLocal8Bit(argv[argc - 1]));
     folder.mkpath(QStringLiteral("."));
 
     for (int size : {16, 32, 48})
-        Save(ProgramIcon().pixmap(QSize(size, size)).toImage(), QStringLiteral("icon-%1").arg(size));
+        Save(programIcon().pixmap(QSize(size, size)).toImage(), QStringLiteral("icon-%1").arg(size));
 
-    for (TForm *form : Forms()) {
+    for (LongLivedForm *form : Forms()) {
         form->show();
         Settle();
         Save(form->grab().toImage(), form->objectName());

@@ -126,26 +126,24 @@ void TestAccessibility::dialogsAreModalWhileShown()
 
 void TestAccessibility::answerBoxSpeaksTheExercise_data()
 {
-    QTest::addColumn<TExerciseForm *>("drill");
+    QTest::addColumn<DrillForm *>("drill");
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
     QTest::addColumn<QString>("spoken");
 
-    QTest::newRow("addition") << static_cast<TExerciseForm *>(Form2) << 86 << 67 << QStringLiteral("86 più 67 uguale");
-    QTest::newRow("subtraction") << static_cast<TExerciseForm *>(Form3) << 40 << 0
-                                 << QStringLiteral("40 meno 0 uguale");
-    QTest::newRow("multiplication") << static_cast<TExerciseForm *>(Form4) << 7 << 9
-                                    << QStringLiteral("7 per 9 uguale");
-    QTest::newRow("division") << static_cast<TExerciseForm *>(Form7) << 90 << 3 << QStringLiteral("90 diviso 3 uguale");
+    QTest::newRow("addition") << static_cast<DrillForm *>(Form2) << 86 << 67 << QStringLiteral("86 più 67 uguale");
+    QTest::newRow("subtraction") << static_cast<DrillForm *>(Form3) << 40 << 0 << QStringLiteral("40 meno 0 uguale");
+    QTest::newRow("multiplication") << static_cast<DrillForm *>(Form4) << 7 << 9 << QStringLiteral("7 per 9 uguale");
+    QTest::newRow("division") << static_cast<DrillForm *>(Form7) << 90 << 3 << QStringLiteral("90 diviso 3 uguale");
 }
 
 void TestAccessibility::answerBoxSpeaksTheExercise()
 {
-    QFETCH(TExerciseForm *, drill);
+    QFETCH(DrillForm *, drill);
     QFETCH(int, first);
     QFETCH(int, second);
     QFETCH(QString, spoken);
-    drill->ShowExercise({drill->Operazione(), first, second});
+    drill->showExercise({drill->operazione(), first, second});
     QCOMPARE(Accessible(drill->Edit3)->text(QAccessible::Description), spoken);
     QCOMPARE(Accessible(drill->Edit3)->text(QAccessible::Name), QStringLiteral("risultato"));
     QCOMPARE(Accessible(drill->Edit1)->text(QAccessible::Name), QStringLiteral("primo numero"));
@@ -210,7 +208,7 @@ void TestAccessibility::nextExerciseIsAnnouncedOnce()
     ScreenReaderListening listening;
     WhileModal(Form2, [&] {
         QVERIFY(Activate(Form2));
-        const QString expected = QString::fromStdString(Risultato_Atteso(Form2->Exercise()));
+        const QString expected = QString::fromStdString(Risultato_Atteso(Form2->exercise()));
         Form2->Edit3->setText(right ? expected : expected + QLatin1Char('9'));
         SentEvents events;
         QTest::keyClick(Form2->Edit3, Qt::Key_Return);
@@ -244,16 +242,14 @@ void TestAccessibility::linkActionClicksAfterReturning()
 {
     Form1->show();
     QVERIFY(Activate(Form1));
-    bool openedInsideAction = false;
-    bool opened = false;
+    bool openedInsideAction = true;
     WhileModal(
         Form3,
         [&] {
             Accessible(Form1->Label2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
             openedInsideAction = Form3->isVisible();
-            QTRY_VERIFY(opened);
         },
-        [&] { opened = Form3->IsModal(); });
+        [] { QCOMPARE(QApplication::activeModalWidget(), Form3); });
     QVERIFY(!openedInsideAction);
     QVERIFY(!Form3->isVisible());
 }
@@ -269,7 +265,7 @@ void TestAccessibility::actionsBehindAModalWindowDoNothing()
         Form1->InfoAutore1->trigger();
         QTest::qWait(100);
         QCOMPARE(watch.stacked, QStringList());
-        QVERIFY(Form2->IsModal());
+        QVERIFY(Form2->isShownModally());
     });
 }
 
@@ -277,27 +273,21 @@ void TestAccessibility::actionsBehindAModalWindowDoNothing()
 // second box and judges nothing more; nor does a base change under the box.
 void TestAccessibility::calcolaPressedUnderTheMessageBoxJudgesNothing()
 {
-    int boxes = 0;
-    WhileOpen(Form7, [&] {
+    WhileOpen(Form7, [] {
         Form7->Edit3->setText(QStringLiteral("50"));
-        QString dividendUnderTheBox;
-        QTimer::singleShot(0, Form7, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            ++boxes;
-            StackWatch watch(box);
-            dividendUnderTheBox = Form7->Edit1->text();
-            Accessible(Form7->Button1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            Accessible(Form7->RadioButton4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            QTest::qWait(300); // a button's press action clicks it after a short animation
-            QCOMPARE(watch.stacked, QStringList());
-            QVERIFY(Form7->RadioButton1->isChecked());
-            QVERIFY(!Form7->RadioButton4->isChecked());
-            QCOMPARE(Form7->Edit1->text(), dividendUnderTheBox);
-            box->accept();
-        });
         Form7->Button1->click();
-        QCOMPARE(boxes, 1);
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        StackWatch watch(box);
+        const QString dividendUnderTheBox = Form7->Edit1->text();
+        Accessible(Form7->Button1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        Accessible(Form7->RadioButton4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(300); // a button's press action clicks it after a short animation
+        QCOMPARE(watch.stacked, QStringList());
+        QVERIFY(Form7->RadioButton1->isChecked());
+        QVERIFY(!Form7->RadioButton4->isChecked());
+        QCOMPARE(Form7->Edit1->text(), dividendUnderTheBox);
+        box->accept();
         QCOMPARE(Form7->Edit2->text(), QStringLiteral("2"));
         QVERIFY(Form7->Edit3->text().isEmpty());
         QTest::qWait(300);

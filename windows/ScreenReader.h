@@ -1,0 +1,19 @@
+// What the program does for a screen reader beyond roles and names: knowing
+// whether one listens, and telling it what Qt's own events leave unsaid.
+#pragma once
+
+#include <functional>
+
+class QLineEdit;
+class QObject;
+
+// Whether an assistive technology listens now.
+bool screenReaderListens();
+// Calls changed with screenReaderListens() each time it changes, while
+// context lives.
+void onScreenReaderChange(QObject *context, std::function<void(bool listens)> changed);
+
+// After the answer box was emptied, before the new exercise is described
+// and the box takes the focus back: the focus is news to a screen reader,
+// whatever it made of the emptying.
+void announceFocusAnew(QLineEdit *box);
