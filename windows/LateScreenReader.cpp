@@ -1,5 +1,7 @@
 #include "LateScreenReader.h"
 
+#include "ScreenReader.h"
+
 #include <QtGlobal>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -14,9 +16,9 @@ namespace {
 
 // When no screen reader runs as the program starts, Qt 6.4's bridge may
 // still mark itself enabled (it finds the bus on the X screen) but tell no
-// one, so it never turns on. This watches the bus's status and, once a
-// screen reader turns it on, has the bridge ask again and connect, which
-// tells the bridge. The bridge's connection object is recognised by its
+// one, so it never turns on. Once a screen reader says that it listens
+// (ScreenReader.cpp follows the bus's status), this has the bridge ask again
+// and connect, which tells the bridge. The bridge's connection object is recognised by its
 // class name, DBusConnection in Qt 6.4, as it is built, and driven through
 // its slots; where Qt has neither, nothing happens.
 class ScreenReaderWatch : public QObject
@@ -30,11 +32,11 @@ public:
         qApp->installEventFilter(this);
         QAccessible::isActive(); // builds the bridge, which this filter sees
         qApp->removeEventFilter(this);
-        if (!bridge)
-            return;
-        QDBusConnection::sessionBus().connect(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                              QStringLiteral("PropertiesChanged"), this,
-                                              SLOT(statusChanged(QString, QVariantMap, QStringList)));
+        if (bridge)
+            onScreenReaderChange(this, [this](bool listens) {
+                if (listens)
+                    connectBridge();
+            });
     }
 
 protected:
@@ -48,18 +50,19 @@ protected:
         return false;
     }
 
-private Q_SLOTS:
-    void statusChanged(const QString &interface, const QVariantMap &changed, const QStringList &)
+private:
+    void connectBridge()
     {
-        if (interface != QLatin1String("org.a11y.Status") || !bridge
-            || !(changed.value(QStringLiteral("IsEnabled")).toBool()
-                 || changed.value(QStringLiteral("ScreenReaderEnabled")).toBool()))
+        if (!bridge)
             return;
         QMetaObject::invokeMethod(bridge, "serviceRegistered", Qt::QueuedConnection);
-        const QDBusMessage ask = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("GetAddress"));
+        const QString service = QStringLiteral("org.a11y.Bus");
+        const QDBusMessage ask = QDBusMessage::createMethodCall(service, QStringLiteral("/org/a11y/bus"), service,
+                                                                QStringLiteral("GetAddress"));
         QDBusConnection::sessionBus().callWithCallback(ask, this, SLOT(busFound(QString)));
     }
 
+private Q_SLOTS:
     void busFound(const QString &address)
     {
         if (bridge && !address.isEmpty())
@@ -67,8 +70,6 @@ private Q_SLOTS:
     }
 
 private:
-    inline static const QString service = QStringLiteral("org.a11y.Bus");
-    inline static const QString path = QStringLiteral("/org/a11y/bus");
     QPointer<QObject> bridge;
 };
 

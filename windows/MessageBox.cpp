@@ -44,6 +44,11 @@ void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QStrin
     auto *box = new CenteredMessageBox(icon, caption, text, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
+    // A screen reader reads an alert by its description, or by its labels
+    // (Orca 48 only by labels of three words or more, and a verdict is one
+    // or two). Given before the box is shown, the description is no change
+    // to be heard on its own (Orca 43 speaks a change of its focus's).
+    box->setAccessibleDescription(text);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
     box->button(QMessageBox::Ok)->setIcon({});

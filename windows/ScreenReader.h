@@ -7,7 +7,8 @@
 class QLineEdit;
 class QObject;
 
-// Whether an assistive technology listens now.
+// Whether an assistive technology listens now: on Linux as the
+// accessibility bus says, elsewhere as Qt knows it.
 bool screenReaderListens();
 // Calls changed with screenReaderListens() each time it changes, while
 // context lives.

@@ -118,8 +118,12 @@ class Orca:
             'GenericDelimiters ""\n'
             'GenericMaxChunkLength 100000\n'
             'GenericStripPunctChars ""\n'
-            'GenericLanguage "en" "en" "utf-8"\n'
-            'GenericLanguage "it" "it" "utf-8"\n'
+            # Orca 48 asks for the language "c" in the C locale; each one
+            # is handed on in UTF-8 ("utf8": speech-dispatcher 0.12's module
+            # takes "utf-8" as no recoding and garbles the text).
+            'GenericLanguage "en" "en" "utf8"\n'
+            'GenericLanguage "it" "it" "utf8"\n'
+            'GenericLanguage "c" "c" "utf8"\n'
             'AddVoice "en" "MALE1" "transcript"\n'
             'AddVoice "it" "MALE1" "transcript"\n'
             'DefaultVoice "transcript"\n')
