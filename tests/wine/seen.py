@@ -22,16 +22,10 @@ test could read reliably; asking for it fails, and the cases that need it
 are marked where they are run."""
 
 import subprocess
-from pathlib import Path
 
 from driver import TIMEOUT, Failure, Program, Rect, wait_until
 from numbrio import BASES, FACE_NAMES, KINDS, MAIN, MESSAGE_BOX, Numbrio
-
-GREEN = (0, 128, 0)
-BLUE = (0, 0, 255)
-LINKS = ("Addizioni", "Sottrazioni", "Moltiplicazioni", "Divisioni", "Esci")
-# Starting Wine takes a few seconds, more in a fresh prefix.
-START = 60
+from under_wine import BLUE, GREEN, windows_tool
 # How the answer box reads off the screen: a glyph that hangs below the
 # line, or one that stands on it.
 HANGING, STANDING = "q", "#"
@@ -210,7 +204,8 @@ class WineProgram(Program):
         links = _boxes(self.session.grab(x_window.geometry), lambda *rgb: rgb == BLUE, least=100)
         lines = _clusters([box.y for box in links], gap=12)
         links.sort(key=lambda box: (next(i for i, line in enumerate(lines) if box.y in line), box.x))
-        return dict(zip(LINKS, links)) if len(links) == len(LINKS) else None
+        names = (*KINDS, "Esci")
+        return dict(zip(names, links)) if len(links) == len(names) else None
 
     # --- a drill ----------------------------------------------------------------------
 
@@ -341,10 +336,7 @@ class WindowsClipboard:
     a copy on to X's clipboard only now and then."""
 
     def __init__(self, folder, env):
-        self.exe, self.file, self.env = folder / "clipboard.exe", folder / "clipboard.txt", env
-        if not self.exe.exists():
-            subprocess.run(["x86_64-w64-mingw32-gcc", "-O2", "-Wall", "-Werror", "-o", str(self.exe),
-                            str(Path(__file__).with_name("clipboard.c"))], check=True)
+        self.exe, self.file, self.env = windows_tool("clipboard", folder), folder / "clipboard.txt", env
 
     def _run(self, argument):
         return subprocess.run(["wine", str(self.exe), argument], env=self.env, stdin=subprocess.DEVNULL,
@@ -366,8 +358,3 @@ class WineNumbrio(Numbrio):
         if node.role != "text" or node.name != "risultato":
             return super().holds(node, text)
         return node.text == "".join(HANGING if char in "gjpqy" else STANDING for char in text)
-
-
-def end_wine(env):
-    """Ends the prefix's Windows processes (its services outlive the program)."""
-    subprocess.run(["wineserver", "-k"], env=env, check=False, timeout=60)
