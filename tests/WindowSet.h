@@ -23,7 +23,7 @@
 inline bool Activate(QWidget *window)
 {
     if (QApplication::activeWindow() != window)
-        QApplication::setActiveWindow(window);
+        window->activateWindow();
     return QTest::qWaitForWindowActive(window);
 }
 
@@ -66,20 +66,19 @@ inline void OpenFromMainWindow(TForm *form)
 // Opens form as the main window does and runs body while it is shown modally.
 inline TModalResult WhileModal(TForm *form, const std::function<void()> &body)
 {
-    return WhileModal(
-        form, [form] { OpenFromMainWindow(form); }, body);
+    const auto open = [form] { OpenFromMainWindow(form); };
+    return WhileModal(form, open, body);
 }
 
 // Opens form as the main window does, makes it the active window and runs
 // body while it is shown modally; closes it if body left it open.
 inline TModalResult WhileOpen(TForm *form, const std::function<void()> &body)
 {
-    return WhileModal(
-        form, [form] { OpenFromMainWindow(form); },
-        [&] {
+    const auto open = [form] { OpenFromMainWindow(form); };
+    return WhileModal(form, open, [&] {
         QVERIFY(Activate(form));
         body();
-        });
+    });
 }
 
 // The windows in the order they were built: the main window, then its dialogs.

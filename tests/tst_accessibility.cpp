@@ -17,6 +17,9 @@
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QMessageBox>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 using namespace numbrio;
 
@@ -62,7 +65,8 @@ private Q_SLOTS:
     void dialogsAreModalWhileShown();
     void answerBoxSpeaksTheExercise_data();
     void answerBoxSpeaksTheExercise();
-    void nextExerciseIsAnnounced();
+    void nextExerciseIsAnnouncedOnce_data();
+    void nextExerciseIsAnnouncedOnce();
     void linkActionClicksAfterReturning();
     void actionsBehindAModalWindowDoNothing();
     void calcolaPressedUnderTheMessageBoxJudgesNothing();
@@ -147,19 +151,91 @@ void TestAccessibility::answerBoxSpeaksTheExercise()
     QCOMPARE(Accessible(drill->Edit1)->text(QAccessible::Name), QStringLiteral("primo numero"));
 }
 
-// After an answer the next exercise is described; the end-to-end test hears
-// the change announced.
-void TestAccessibility::nextExerciseIsAnnounced()
+// An assistive technology listens, as far as Qt's platform knows, while this
+// lives (as Qt's own accessibility tests switch it on).
+struct ScreenReaderListening {
+    ScreenReaderListening() { QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true); }
+    ~ScreenReaderListening() { QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false); }
+};
+
+// What the program tells screen readers, as Qt hands it on: each event's
+// kind, its object, and which accessible object stood for it then.
+struct SentEvents {
+    struct Sent {
+        QAccessible::Event type;
+        QObject *object;
+        QAccessible::Id id;
+        QString description;
+    };
+    inline static QList<Sent> sent;
+
+    SentEvents()
+    {
+        sent.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            QAccessibleInterface *accessible = event->accessibleInterface();
+            sent.append({event->type(), event->object(), accessible ? QAccessible::uniqueId(accessible) : 0,
+                         accessible ? accessible->text(QAccessible::Description) : QString()});
+        });
+    }
+    ~SentEvents() { QAccessible::installUpdateHandler(nullptr); }
+
+    QList<Sent> of(QObject *object) const
+    {
+        QList<Sent> found;
+        for (const Sent &event : std::as_const(sent)) {
+            if (event.object == object)
+                found.append(event);
+        }
+        return found;
+    }
+};
+
+// After an answer, right or wrong, the answer box is described anew and then
+// takes the focus, telling it once. Where Qt speaks AT-SPI the focus comes
+// from an accessible object made after the box's text changed: a screen
+// reader that took those changes for its focus (Orca does, in one order of
+// events) hears the focus as news all the same.
+void TestAccessibility::nextExerciseIsAnnouncedOnce_data()
 {
+    QTest::addColumn<bool>("right");
+    QTest::newRow("right answer") << true;
+    QTest::newRow("wrong answer") << false;
+}
+
+void TestAccessibility::nextExerciseIsAnnouncedOnce()
+{
+    QFETCH(bool, right);
     MessageRecorder messages;
+    ScreenReaderListening listening;
     WhileModal(Form2, [&] {
-        const QString before = Accessible(Form2->Edit3)->text(QAccessible::Description);
-        QCOMPARE(before, Form2->Spoken());
-        QVERIFY(before.contains(Form2->Edit1->text() + QStringLiteral(" più ") + Form2->Edit2->text()));
-        for (int answer = 0; answer < 20 && Form2->Spoken() == before; ++answer)
-            Form2->Button1->click();
-        QVERIFY(Form2->Spoken() != before);
-        QCOMPARE(Accessible(Form2->Edit3)->text(QAccessible::Description), Form2->Spoken());
+        QVERIFY(Activate(Form2));
+        const QString expected = QString::fromStdString(Risultato_Atteso(Form2->Exercise()));
+        Form2->Edit3->setText(right ? expected : expected + QLatin1Char('9'));
+        SentEvents events;
+        QTest::keyClick(Form2->Edit3, Qt::Key_Return);
+        QTest::qWait(400); // longer than any telling that would come later
+        QCOMPARE(messages.texts.size(), 1);
+
+        const QString next = QStringLiteral("%1 più %2 uguale").arg(Form2->Edit1->text(), Form2->Edit2->text());
+        const QList<SentEvents::Sent> box = events.of(Form2->Edit3);
+        qsizetype described = -1, emptied = -1, focus = -1, focusCount = 0;
+        for (qsizetype i = 0; i < box.size(); ++i) {
+            if (box[i].type == QAccessible::DescriptionChanged && box[i].description == next)
+                described = i;
+            else if (box[i].type == QAccessible::TextRemoved)
+                emptied = i;
+            else if (box[i].type == QAccessible::Focus && ++focusCount)
+                focus = i;
+        }
+        QVERIFY2(described >= 0, "the new exercise was not described");
+        QVERIFY2(emptied >= 0, "the answer was not cleared");
+        QCOMPARE(focusCount, 1);
+        QVERIFY(focus > described && focus > emptied);
+        QCOMPARE(box[focus].description, next);
+#ifdef Q_OS_LINUX
+        QVERIFY2(box[focus].id != box[emptied].id, "the focus came from the object that reported the text change");
+#endif
     });
 }
 
@@ -173,9 +249,9 @@ void TestAccessibility::linkActionClicksAfterReturning()
     WhileModal(
         Form3,
         [&] {
-        Accessible(Form1->Label2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        openedInsideAction = Form3->isVisible();
-        QTRY_VERIFY(opened);
+            Accessible(Form1->Label2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            openedInsideAction = Form3->isVisible();
+            QTRY_VERIFY(opened);
         },
         [&] { opened = Form3->IsModal(); });
     QVERIFY(!openedInsideAction);

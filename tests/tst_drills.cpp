@@ -557,8 +557,8 @@ void TestDrills::linkClicksOnReleaseOverTheLabel()
     WhileModal(
         Form3,
         [&] {
-        QTest::mousePress(window, Qt::LeftButton, {}, link);
-        QTest::mouseRelease(window, Qt::LeftButton, {}, link);
+            QTest::mousePress(window, Qt::LeftButton, {}, link);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, link);
         },
         [] { QVERIFY(Form3->isVisible()); });
     QVERIFY(!Form3->isVisible());

@@ -431,15 +431,15 @@ void TestInfoWindows::menuOpens()
     WhileModal(
         window,
         [&] {
-        action->trigger();
-        openedInsideTrigger = window->isVisible();
-        QTRY_VERIFY(opened);
+            action->trigger();
+            openedInsideTrigger = window->isVisible();
+            QTRY_VERIFY(opened);
         },
         [&] {
-        QVERIFY(window->isVisible());
-        QCOMPARE(QApplication::activeModalWidget(), window);
-        opened = true;
-    });
+            QVERIFY(window->isVisible());
+            QCOMPARE(QApplication::activeModalWidget(), window);
+            opened = true;
+        });
     QVERIFY(!openedInsideTrigger);
     QVERIFY(!window->isVisible());
 }

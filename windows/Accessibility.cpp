@@ -51,8 +51,8 @@ public:
         if (action != pressAction())
             return;
         QPointer<TLinkLabel> link = static_cast<TLinkLabel *>(widget());
-        QMetaObject::invokeMethod(
-            link, [link] { link->Click(); }, Qt::QueuedConnection);
+        const auto click = [link] { link->Click(); };
+        QMetaObject::invokeMethod(link, click, Qt::QueuedConnection);
     }
 };
 

@@ -95,6 +95,8 @@ void SetFontWhenShown(QWidget *control, const QFont &font);
 // its window, and is the window's default button but not its cancel button.
 class TOKButton : public TButton
 {
+    Q_OBJECT
+
 public:
     TOKButton(const Bounds &bounds, QDialog *window);
 
@@ -111,6 +113,8 @@ protected:
 // move the caret, select and copy. Enter and Esc belong to it and do nothing.
 class TMemo : public QPlainTextEdit
 {
+    Q_OBJECT
+
 public:
     TMemo(const QStringList &lines, const Bounds &bounds, QWidget *parent);
 

@@ -123,8 +123,8 @@ void TForm7::BaseSelected(std::size_t row)
     QMetaObject::invokeMethod(
         Edit3,
         [this] {
-        if (isVisible() && qobject_cast<QRadioButton *>(focusWidget()))
-            Edit3->setFocus();
+            if (isVisible() && qobject_cast<QRadioButton *>(focusWidget()))
+                Edit3->setFocus();
         },
         Qt::QueuedConnection);
 }

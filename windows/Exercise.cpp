@@ -130,13 +130,11 @@ void TExerciseForm::Button1Click()
     QLabel *face = esito == Esito::Giusto ? Image1 : Image2;
     face->show();
     ShowMessage(QString::fromUtf8(Messaggio_Esito(esito).data(), Messaggio_Esito(esito).size()));
-    // Before the next exercise is described: its description and the focus
-    // below then come from an answer box new to the screen reader.
-    AnnounceFocusAnew(Edit3);
     // No repaint comes between these: the next exercise appears with an
     // empty answer box, the caret in it and no face.
-    NextExercise();
     Edit3->clear();
+    AnnounceFocusAnew(Edit3);
+    NextExercise();
     Edit3->setFocus();
     face->hide();
 }

@@ -81,8 +81,8 @@ TForm1::TForm1(QWidget *owner)
         connect(
             item, &QAction::triggered, this,
             [this, click] {
-            if (TakesInput(this))
-                (this->*click)();
+                if (TakesInput(this))
+                    (this->*click)();
             },
             Qt::QueuedConnection);
     };
@@ -121,6 +121,10 @@ TForm1::TForm1(QWidget *owner)
         ListenedLink(label);
         this->*link.label = label;
     }
+    // The window holds the focus itself until a key moves it: where the
+    // links take the focus (a screen reader listening), the first Tab
+    // reaches the first link.
+    setFocus();
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event)

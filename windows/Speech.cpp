@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 #ifdef NUMBRIO_WATCH_SCREEN_READER
@@ -362,19 +361,20 @@ void ListenedLink(TLinkLabel *link)
 
 void AnnounceFocusAnew(QLineEdit *box)
 {
-    if (!QAccessible::isActive())
-        return;
-    // A screen reader that already counts the box as its focus says nothing
-    // when it takes the focus again; a new accessible object is news to it.
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(box)));
-    // Orca takes a focus that comes as the message box goes as its own,
-    // silently; told again once the window is settled, it speaks.
-    QTimer::singleShot(200, box, [box] {
-        if (box->hasFocus()) {
-            QAccessibleEvent focus(box, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
-        }
-    });
+    // The box was emptied as the message box went, and a screen reader may
+    // have taken that change for the focus, silently (Orca does when it has
+    // lost its focus with the message box, or when the window's activation
+    // reached it first): then the box taking the focus is no news and is not
+    // spoken. Its accessible object is made anew here, after the change and
+    // before the new description and the focus, so that these come from an
+    // object the screen reader has heard nothing else from, whichever order
+    // the events reach it in.
+#ifdef Q_OS_LINUX // where Qt speaks AT-SPI; a UI Automation client hears every focus event
+    if (QAccessible::isActive())
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(box)));
+#else
+    Q_UNUSED(box)
+#endif
 }
 
 #ifdef NUMBRIO_WATCH_SCREEN_READER

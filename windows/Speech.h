@@ -18,7 +18,7 @@ void InstallSpeech();
 // and Enter or Space clicks it; otherwise it takes no focus.
 void ListenedLink(TLinkLabel *link);
 
-// Before the box takes the focus back after a verdict or a base change:
-// forget its accessible, so that the focus is news to the screen reader,
-// and tell the focus again a moment later if the box still has it.
+// After the answer box was emptied, before the new exercise is described
+// and the box takes the focus back: the focus is news to a screen reader,
+// whatever it made of the emptying.
 void AnnounceFocusAnew(QLineEdit *box);
