@@ -34,7 +34,7 @@ class Wine:
 
     def __init__(self, session, wine_env, prefix):
         self.prefix = prefix
-        self.env = dict(session.env, **wine_env, WINEPREFIX=str(prefix))
+        self.env = {**session.env, **wine_env, "WINEPREFIX": str(prefix)}
 
     def run(self, *argv, timeout=120):
         return subprocess.run(["wine", *map(str, argv)], env=self.env, capture_output=True,

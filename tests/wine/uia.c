@@ -89,13 +89,21 @@ static void control_type(IUIAutomationElement *element)
     field(number);
 }
 
+/* A property's value as the provider gives it. (Wine 10 answers
+ * GetCurrentPropertyValue, the Current* getters but the name and the control
+ * type, and IUIAutomationElement6 with E_NOTIMPL or E_NOINTERFACE;
+ * GetCurrentPropertyValueEx reads any property.) */
+static HRESULT property(IUIAutomationElement *element, PROPERTYID id, VARIANT *value)
+{
+    VariantInit(value);
+    return IUIAutomationElement_GetCurrentPropertyValueEx(element, id, FALSE, value);
+}
+
 /* A string property, or the empty string where the element has none. */
-static void string_property(IUIAutomationElement *element, PROPERTYID property)
+static void string_property(IUIAutomationElement *element, PROPERTYID id)
 {
     VARIANT value;
-    VariantInit(&value);
-    if (SUCCEEDED(IUIAutomationElement_GetCurrentPropertyValue(element, property, &value)) &&
-        value.vt == VT_BSTR)
+    if (SUCCEEDED(property(element, id, &value)) && value.vt == VT_BSTR)
         field(value.bstrVal);
     else
         field(L"");
@@ -112,9 +120,7 @@ static void describe(IUIAutomationElement *element)
 static BOOL offers(IUIAutomationElement *element, PROPERTYID available)
 {
     VARIANT value;
-    VariantInit(&value);
-    BOOL yes = SUCCEEDED(IUIAutomationElement_GetCurrentPropertyValue(element, available, &value)) &&
-               value.vt == VT_BOOL && value.boolVal;
+    BOOL yes = SUCCEEDED(property(element, available, &value)) && value.vt == VT_BOOL && value.boolVal;
     VariantClear(&value);
     return yes;
 }
@@ -134,9 +140,7 @@ static void element_record(IUIAutomationElement *element, int depth)
         patterns[wcslen(patterns) - 1] = 0;
     field(patterns);
     string_property(element, UIA_ValueValuePropertyId);
-    BOOL focused = FALSE;
-    IUIAutomationElement_get_CurrentHasKeyboardFocus(element, &focused);
-    field(focused ? L"focused" : L"");
+    field(offers(element, UIA_HasKeyboardFocusPropertyId) ? L"focused" : L"");
     fputc('\n', out);
     fflush(out);
 }

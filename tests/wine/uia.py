@@ -58,15 +58,16 @@ class Reader:
     def _out(self):
         return self.session.tmp / f"uia-{next(self._runs)}.txt"
 
-    def run(self, *arguments):
-        """The records of one run; a Failure names the call that failed and its HRESULT."""
+    def run(self, *arguments, check=True):
+        """The records of one run; a Failure names the call that failed and
+        its HRESULT (unless check is False)."""
         out = self._out()
         status = subprocess.run(["wine", str(self.exe), f"Z:{out}", *arguments], env=self.env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 timeout=TIMEOUT).returncode
         found = records(out)
         failures = [f"{call} gave {hr}" for kind, call, hr in (r for r in found if r[0] == "failed")]
-        if status or failures:
+        if check and (status or failures):
             raise Failure(f"uia.exe {' '.join(arguments)}: {'; '.join(failures) or f'exit status {status}'}")
         return found
 
@@ -74,9 +75,6 @@ class Reader:
         """The elements of the window, its own first, in the raw view's order."""
         return [Element(int(r[1]), r[2], r[3], r[4], tuple(r[5].split()), r[6], r[7] == "focused")
                 for r in self.run("tree", title) if r[0] == "element"]
-
-    def invoke(self, title, name):
-        assert self.run("invoke", title, name) == [["invoked"]]
 
     def watch(self):
         return FocusWatch(self)
