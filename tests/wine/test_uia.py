@@ -25,8 +25,6 @@ GET_PATTERN = ("IUIAutomationElement_GetCurrentPatternAs(found, UIA_InvokePatter
 NO_PATTERNS = ("Wine 10's UI Automation client hands out no control pattern: IUIAutomationElement's "
                "GetCurrentPatternAs and GetCurrentPattern return E_NOTIMPL (0x80004001) for every pattern, so "
                "a link's Invoke pattern cannot be called from another process")
-TWICE = ("the program moves the focus to the answer box of a new exercise twice, about 65 ms apart (its "
-         "announcement of the exercise again), so a Windows screen reader speaks it twice")
 
 
 @pytest.fixture(scope="module")
@@ -121,6 +119,4 @@ def test_message_box_read_and_one_focus_event_per_new_exercise(desktop, reader, 
     announced = answer_box(events)
     assert announced, f"no focus event for the new exercise's answer box: {events}"
     exercise(announced[-1].description, kind)
-    if len(announced) == 2:
-        pytest.xfail(TWICE)
     assert len(announced) == 1, f"the new exercise's answer box got {len(announced)} focus events: {events}"
