@@ -11,6 +11,7 @@
 
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QStyleFactory>
 
 #include <exception>
 
@@ -70,7 +71,13 @@ FormApplication::FormApplication(int &, char **argv)
     installAtSpiFixes();
     watchForLateScreenReader();
 #endif
+#ifdef Q_OS_WIN
+    // Windows 10's themed controls on Windows 11 too, where Qt 6.8 would
+    // take its Windows 11 style: the windows are drawn as they always were.
+    setStyle(new MenuBarStyle(QStyleFactory::create(QStringLiteral("windowsvista"))));
+#else
     setStyle(new MenuBarStyle);
+#endif
     loadFonts();
     setWindowIcon(programIcon());
 }

@@ -15,6 +15,8 @@ void spokenMenu(QMenu *menu, const QString &caption, const QString &spokenName);
 class MenuBarStyle : public QProxyStyle
 {
 public:
+    using QProxyStyle::QProxyStyle;
+
     QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
