@@ -14,7 +14,8 @@
 #include <xcb/xcb.h>
 #endif
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+// Web prototype: Qt for WebAssembly counts as Unix too, and has no Wayland.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_WASM)
 #define NUMBRIO_WAYLAND
 #include <dlfcn.h>
 #include <wayland-client-core.h>

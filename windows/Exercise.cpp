@@ -129,16 +129,19 @@ void TExerciseForm::Button1Click()
     const Esito esito = Valuta_Risposta(exercise, Edit3->text().toStdString());
     QLabel *face = esito == Esito::Giusto ? Image1 : Image2;
     face->show();
-    ShowMessage(QString::fromUtf8(Messaggio_Esito(esito).data(), Messaggio_Esito(esito).size()));
-    // Before the next exercise is described: its description and the focus
-    // below then come from an answer box new to the screen reader.
-    AnnounceFocusAnew(Edit3);
-    // No repaint comes between these: the next exercise appears with an
-    // empty answer box, the caret in it and no face.
-    NextExercise();
-    Edit3->clear();
-    Edit3->setFocus();
-    face->hide();
+    // Web prototype: what follows the message runs once the box is closed,
+    // which on the web is after this function has returned.
+    ShowMessage(QString::fromUtf8(Messaggio_Esito(esito).data(), Messaggio_Esito(esito).size()), [this, face] {
+        // Before the next exercise is described: its description and the focus
+        // below then come from an answer box new to the screen reader.
+        AnnounceFocusAnew(Edit3);
+        // No repaint comes between these: the next exercise appears with an
+        // empty answer box, the caret in it and no face.
+        NextExercise();
+        Edit3->clear();
+        Edit3->setFocus();
+        face->hide();
+    });
 }
 
 void TExerciseForm::Button2Click()

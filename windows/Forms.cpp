@@ -18,6 +18,10 @@
 
 #include <exception>
 
+#ifdef Q_OS_WASM
+#include <emscripten.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/socket.h>
@@ -97,13 +101,27 @@ TModalResult TForm::ShowModal()
     // Where the learner left it; the first time, where the window manager puts it.
     if (place)
         move(*place);
+#ifdef Q_OS_WASM
+    // Web prototype: shown as exec() shows it, without its event loop.
+    connect(
+        this, &QDialog::finished, this, [this, previous] { EndModal(previous); }, Qt::SingleShotConnection);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    return mrNone;
+#else
     const int shown = exec();
+    EndModal(previous);
+    return shown == mrNone ? mrCancel : TModalResult(shown);
+#endif
+}
+
+void TForm::EndModal(QWidget *previous)
+{
     if (isVisible()) // the program is ending
         hide();
     const QWidget *active = QApplication::activeWindow();
     if (previous && previous != this && previous->isVisible() && (!active || active == this))
         previous->activateWindow();
-    return shown == mrNone ? mrCancel : TModalResult(shown);
 }
 
 void TForm::setVisible(bool visible)
@@ -292,6 +310,11 @@ int TApplication::Run()
 void TApplication::Terminate()
 {
     terminated = true;
+#ifdef Q_OS_WASM
+    // Web prototype: the browser's event loop is never left; the program
+    // ends here and the page is told, through its loader's onExit.
+    emscripten_force_exit(0);
+#endif
     QCoreApplication::exit(0);
 }
 
@@ -340,24 +363,46 @@ void SetMessageBoxHandler(MessageBoxHandler handler)
 
 void ShowMessage(const QString &text)
 {
+    ShowMessage(text, {});
+}
+
+void ShowMessage(const QString &text, std::function<void()> then)
+{
     if (messageBoxHandler) {
         messageBoxHandler(text);
+        if (then)
+            then();
         return;
     }
-    CenteredMessageBox box(QMessageBox::NoIcon, text);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->setIcon({});
-    box.findChild<QDialogButtonBox *>()->setCenterButtons(true);
+    auto *box = new CenteredMessageBox(QMessageBox::NoIcon, text);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->setIcon({});
+    box->findChild<QDialogButtonBox *>()->setCenterButtons(true);
     // Wide enough for the whole caption, however short the message: in the
     // window manager's frame, or in the title bar Qt draws itself on Wayland;
     // in the box's own font, which it takes when polished.
-    box.ensurePolished();
-    auto *grid = static_cast<QGridLayout *>(box.layout());
+    box->ensurePolished();
+    auto *grid = static_cast<QGridLayout *>(box->layout());
     const int caption =
-        qMax(box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120, TitleBarWidth(box.windowTitle()));
+        qMax(box->fontMetrics().horizontalAdvance(box->windowTitle()) + 120, TitleBarWidth(box->windowTitle()));
     grid->addItem(new QSpacerItem(caption, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
-    box.exec();
+#ifdef Q_OS_WASM
+    // Web prototype: shown as exec() shows it, without its event loop; what
+    // follows runs once it is finished, and the box then goes.
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, box, [then = std::move(then)] {
+        if (then)
+            then();
+    });
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+#else
+    box->exec();
+    delete box;
+    if (then)
+        then();
+#endif
 }

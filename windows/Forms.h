@@ -31,6 +31,8 @@ public:
 
     // Shows the form modally and returns once it has been closed; the form
     // is then hidden again with everything it held, its place included.
+    // Web prototype: Qt for WebAssembly has no nested event loop, so there
+    // it returns mrNone at once and the form is put away when it is finished.
     TModalResult ShowModal();
     // Ends the modal showing, or the program for the main window.
     void Close() { close(); }
@@ -59,6 +61,8 @@ protected:
 
 private:
     void Activated();
+    // What follows a modal showing: the window that was active before takes it back.
+    void EndModal(QWidget *previous);
 
     std::optional<QPoint> place; // where the learner left it, once it has been shown
     bool active = false;
@@ -110,6 +114,9 @@ extern TApplication *Application;
 // The one message box of the program: the text alone under the application's
 // title, with one OK button that Enter and Esc both press.
 void ShowMessage(const QString &text);
+// Web prototype: the same, then `then` once the box has been closed; on the
+// desktop that is when ShowMessage returns, on the web later, from the event loop.
+void ShowMessage(const QString &text, std::function<void()> then);
 
 // Tests replace the message box with their own; an empty function restores it.
 using MessageBoxHandler = std::function<void(const QString &text)>;
