@@ -106,7 +106,7 @@ TModalResult TForm::ShowModal()
     connect(
         this, &QDialog::finished, this, [this, previous] { EndModal(previous); }, Qt::SingleShotConnection);
     setWindowModality(Qt::ApplicationModal);
-    show();
+    setVisible(true); // show() would fill the page, as every window's default state there is full screen
     return mrNone;
 #else
     const int shown = exec();
@@ -301,8 +301,14 @@ int TApplication::Run()
 {
     if (terminated)
         return 0;
-    if (MainForm)
+    if (MainForm) {
+#ifdef Q_OS_WASM
+        // Web prototype: at its own size; show() would make it fill the page.
+        static_cast<QWidget *>(MainForm)->setVisible(true);
+#else
         MainForm->show();
+#endif
+    }
     exec();
     return 0;
 }
@@ -398,7 +404,7 @@ void ShowMessage(const QString &text, std::function<void()> then)
             then();
     });
     box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+    box->setVisible(true);
 #else
     box->exec();
     delete box;
