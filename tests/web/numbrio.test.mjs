@@ -146,6 +146,26 @@ describe("the page", () => {
     });
 });
 
+describe("what a screen reader finds", () => {
+    // Qt's web platform draws on canvases: only once its hidden "Enable
+    // Screen Reader" button is pressed does it add HTML elements for the
+    // controls. The main window's menus and links are then found by name;
+    // the links as text, not as links.
+    test("the main window's menus and links are in the accessibility tree once Qt's switch is pressed", async () => {
+        const page = await web.openPage(browser);
+        await web.start(page, server.url);
+        const named = async role => (await web.accessibilityTree(page)).filter(node => node.role === role).map(node => node.name);
+        assert.deepEqual(await named("button"), ["Enable Screen Reader"]);
+        assert.deepEqual(await named("menuitem"), []);
+        await web.enableScreenReader(page);
+        assert.deepEqual(await named("menuitem"), ["File", "Aiuto"]);
+        const texts = await named("StaticText");
+        for (const link of Object.keys(links))
+            assert.ok(texts.includes(link), `${link} in ${texts}`);
+        await page.context().close();
+    });
+});
+
 describe("the drills", () => {
     test("each drill judges a right and a wrong answer with the face and the message", async () => {
         const page = await web.openPage(browser, { permissions: ["clipboard-read", "clipboard-write"] });
