@@ -30,10 +30,12 @@ const types = {
     ".png": "image/png",
 };
 
-// A static server on the loopback address. It counts the bytes it sends, and
+// A static server on the loopback address, which compresses each file once,
+// as a school's server keeps it compressed. It counts the bytes it sends, and
 // what was asked of it, for the tests that look at what the page fetches.
 export async function serve() {
     const served = [];
+    const compressed = new Map();
     const server = createServer(async (request, response) => {
         const path = new URL(request.url, "http://localhost").pathname;
         const file = normalize(join(folder, path === "/" ? "index.html" : path));
@@ -49,7 +51,9 @@ export async function serve() {
         }
         const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-cache" };
         if (/\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
-            body = gzipSync(body, { level: 6 });
+            if (!compressed.has(file))
+                compressed.set(file, gzipSync(body, { level: 6 }));
+            body = compressed.get(file);
             headers["Content-Encoding"] = "gzip";
         }
         response.writeHead(200, headers).end(body);
