@@ -15,6 +15,10 @@
 
 #include <exception>
 
+#ifdef Q_OS_WASM
+#include <emscripten.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/socket.h>
@@ -117,7 +121,7 @@ int FormApplication::Run()
     if (terminated)
         return 0;
     if (MainForm)
-        MainForm->show();
+        MainForm->setVisible(true); // not show(), which on the web makes it fill the page
     exec();
     return 0;
 }
@@ -125,6 +129,11 @@ int FormApplication::Run()
 void FormApplication::Terminate()
 {
     terminated = true;
+#ifdef Q_OS_WASM
+    // The browser's event loop is never left: the program ends here, and its
+    // loader tells the page.
+    emscripten_force_exit(0);
+#endif
     QCoreApplication::exit(0);
 }
 

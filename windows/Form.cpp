@@ -107,7 +107,8 @@ void LongLivedForm::ShowModal()
     };
     connect(this, &QDialog::finished, this, closed, Qt::SingleShotConnection);
     setWindowModality(Qt::ApplicationModal);
-    show();
+    // Not show(), which on the web makes a window fill the page.
+    setVisible(true);
 }
 
 void LongLivedForm::setVisible(bool visible)

@@ -40,6 +40,8 @@ public:
     // Closing a modal form ends its showing with mrCancel.
     void reject() override { done(mrCancel); }
 
+    void setVisible(bool visible) override;
+
     // Before any window is built: the forms' accessible interface, a frame
     // for the main window and a dialog, modal while shown, for the others.
     static void installAccessibleInterface();
@@ -48,7 +50,6 @@ protected:
     // The client area at 96 dpi; a fixed frame cannot be resized.
     void setClientSize(QSize size, bool resizable);
 
-    void setVisible(bool visible) override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

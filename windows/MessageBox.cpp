@@ -64,5 +64,5 @@ void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QStrin
     if (then)
         QObject::connect(box, &QDialog::finished, box, std::move(then));
     box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+    box->setVisible(true); // not show(), which on the web makes it fill the page
 }
