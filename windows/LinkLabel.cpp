@@ -1,7 +1,6 @@
 #include "LinkLabel.h"
 
 #include "Input.h"
-#include "ScreenReader.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -61,13 +60,6 @@ LinkLabel::LinkLabel(const QString &caption, QPoint place, const QFont &font, QW
     if (QAccessibleInterface *built = QAccessible::queryAccessibleInterface(this);
         built && built->role() != QAccessible::Link)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(built));
-}
-
-void LinkLabel::joinTabChainWhileListened()
-{
-    const auto listened = [this](bool listens) { setFocusPolicy(listens ? Qt::StrongFocus : Qt::NoFocus); };
-    listened(screenReaderListens());
-    onScreenReaderChange(this, listened);
 }
 
 void LinkLabel::installAccessibleInterface()

@@ -1,8 +1,7 @@
 // A label used as a link, with all a link does: the hand cursor; a click
 // that counts only when the button is pressed and released over it; a
-// screen reader's "press" action; and, where the window asks for it, the
-// focus with Tab and a click with Enter or Space while a screen reader
-// listens.
+// screen reader's "press" action; and, where it takes the focus (the main
+// window's links while a screen reader listens), a click with Enter or Space.
 #pragma once
 
 #include "FittingLabel.h"
@@ -17,10 +16,6 @@ public:
     // A click, from the mouse, the keyboard or a screen reader, while the
     // window takes input.
     void click();
-
-    // While a screen reader listens the link takes the focus with Tab, and
-    // Enter or Space clicks it; otherwise it takes no focus, as on Windows.
-    void joinTabChainWhileListened();
 
     // Before any window is built: a link's accessible interface, where a
     // screen reader asks for one.

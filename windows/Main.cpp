@@ -8,6 +8,7 @@
 #include "MenuBarStyle.h"
 #include "Molt.h"
 #include "Pictures.h"
+#include "ScreenReader.h"
 #include "Sott.h"
 #include "Unit2.h"
 #include "Unit5.h"
@@ -111,6 +112,7 @@ TForm1::TForm1(QWidget *owner)
 
     Image1 = newPicture(mainPicture(), PicturePlace, client);
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(QStringLiteral("una lavagna con una formula e un bambino che si gratta la testa"));
 
     const QFont font = linkFont();
     for (const LinkLayout &link : links) {
@@ -121,14 +123,18 @@ TForm1::TForm1(QWidget *owner)
         label->setPalette(palette);
         label->setAutoFillBackground(true);
         connect(label, &LinkLabel::clicked, this, link.click);
-        // A deliberate addition for a blind child: a drill opens with Tab and Enter.
-        label->joinTabChainWhileListened();
         this->*link.label = label;
     }
-    // The window holds the focus itself until a key moves it: where the
-    // links take the focus (a screen reader listening), the first Tab
-    // reaches the first link.
-    setFocus();
+    // A deliberate addition for a blind child: while a screen reader
+    // listens, the picture and the links join the Tab chain, and a drill
+    // opens with Tab and Enter. The picture holds the focus as the window
+    // opens, so that the screen reader's focus is on a control there (Orca
+    // 48, its focus on a window, takes the first key's new focus as its own
+    // unspoken), and the first Tab reaches the first link.
+    takeFocusWhileListened(Image1);
+    for (const LinkLayout &link : links)
+        takeFocusWhileListened(this->*link.label);
+    Image1->setFocus();
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,7 @@
 #include "Desktop.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QScreen>
@@ -27,6 +28,30 @@ public:
     }
 
 protected:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The message is announced once the box is active and its OK button has
+    // the focus. Orca 48 tells a new window as it handles the key that
+    // brought it, which comes after the program has shown it, and the key's
+    // echo then cuts the message short (nor does it read an alert's labels
+    // of fewer than three words); an announcement, which Qt 6.8 can send and
+    // Orca 48 speaks, follows the focus. Orca 43 knows no announcements and
+    // reads the message with the alert.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate && !announced) {
+            announced = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QAccessibleAnnouncementEvent announcement(this, text());
+                    QAccessible::updateAccessibility(&announcement);
+                },
+                Qt::QueuedConnection);
+        }
+        return QMessageBox::event(event);
+    }
+#endif
+
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
@@ -34,6 +59,9 @@ protected:
         frame.moveCenter((parentWidget() ? parentWidget()->screen() : screen())->availableGeometry().center());
         move(frame.topLeft());
     }
+
+private:
+    bool announced = false;
 };
 
 } // namespace
@@ -44,11 +72,6 @@ void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QStrin
     auto *box = new CenteredMessageBox(icon, caption, text, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
-    // A screen reader reads an alert by its description, or by its labels
-    // (Orca 48 only by labels of three words or more, and a verdict is one
-    // or two). Given before the box is shown, the description is no change
-    // to be heard on its own (Orca 43 speaks a change of its focus's).
-    box->setAccessibleDescription(text);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
     box->button(QMessageBox::Ok)->setIcon({});

@@ -142,6 +142,13 @@ void onScreenReaderChange(QObject *context, std::function<void(bool listens)> ch
     listeners().append({context, std::move(changed)});
 }
 
+void takeFocusWhileListened(QWidget *widget)
+{
+    const auto listened = [widget](bool listens) { widget->setFocusPolicy(listens ? Qt::StrongFocus : Qt::NoFocus); };
+    listened(screenReaderListens());
+    onScreenReaderChange(widget, listened);
+}
+
 void announceFocusAnew(QLineEdit *box)
 {
     // The box was emptied as the message box went, and a screen reader may

@@ -6,6 +6,7 @@
 
 class QLineEdit;
 class QObject;
+class QWidget;
 
 // Whether an assistive technology listens now: on Linux as the
 // accessibility bus says, elsewhere as Qt knows it.
@@ -13,6 +14,10 @@ bool screenReaderListens();
 // Calls changed with screenReaderListens() each time it changes, while
 // context lives.
 void onScreenReaderChange(QObject *context, std::function<void(bool listens)> changed);
+
+// While a screen reader listens the widget takes the focus with Tab;
+// otherwise it takes none, as on Windows.
+void takeFocusWhileListened(QWidget *widget);
 
 // After the answer box was emptied, before the new exercise is described
 // and the box takes the focus back: the focus is news to a screen reader,

@@ -47,6 +47,13 @@ START_TIMEOUT = max(TIMEOUT, 45)
 SPEECH = {"instant": "", "timed": "sleep $(echo \"$text\" | awk '{ printf \"%.3f\", 0.3 + length($0) / 16 }')\n"}
 
 
+def version():
+    """Orca's major version (43 on Debian 12, 48 on Debian 13)."""
+    shown = subprocess.run([ORCA, "--version"], capture_output=True, text=True).stdout
+    found = re.search(r"(\d+)\.\d+", shown)
+    return int(found.group(1)) if found else 0
+
+
 def available():
     """Why Orca cannot be heard here, or None when it can."""
     for path, package in ((ORCA, "orca"), (SPEECH_DISPATCHER, "speech-dispatcher"),

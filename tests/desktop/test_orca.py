@@ -10,7 +10,14 @@ second to three seconds after the verdict; and under the run's window
 manager (CTest runs this file under openbox and under xfwm4).
 
 The rest of a lesson follows once: the drill closed and opened again, the
-"?" menu visited, and "Esci"."""
+"?" menu visited, and "Esci".
+
+Orca 48 (Debian 13) takes a key after the program has acted on it: a window
+the key opened becomes its focus there and then, and the control focused in
+that window its focus unspoken. So on opening a drill the child hears the
+exercise (the answer box's description) without "risultato text", and on
+closing it the main window, the link sometimes unspoken; the verdict comes
+after the OK button, announced, as the key's echo would cut an alert short."""
 
 import contextlib
 import re
@@ -19,7 +26,7 @@ import time
 import pytest
 
 from driver import TIMEOUT
-from orca import start_from_the_desktop
+from orca import start_from_the_desktop, version
 from processes import BusyCore
 
 TITLE = "Numbrio - Addizioni"
@@ -34,6 +41,9 @@ SETTLED = 1.5
 # The delays between hearing the verdict and pressing OK, one per round;
 # right and wrong answers alternate, so each delay meets both over the worlds.
 PACES = (0.5, 1.0, 2.0, 3.0)
+
+# A child listens a moment before pressing the next key.
+LISTENS = 0.5
 
 WORLDS = [(order, speech, load)
           for order in ("orca-first", "program-first")
@@ -67,10 +77,14 @@ def start_lesson(session, numbrio_path, orca, order):
         # window manager on the bus (xfwm4) may win; the program is read
         # once it has joined the bus, from the first key on.
         program.app()
+    time.sleep(LISTENS)
     orca.keys(session, "Tab", r"^Addizioni link", "Tab reaches the first link")
-    mark = orca.keys(session, "Return", rf"^{TITLE} dialog", "Enter on the link opens the drill")
-    orca.wait_for(r"^risultato text", mark, "the answer box has the focus")
-    exercise = heard_exercise(orca, mark, "the drill just opened")
+    mark = orca.mark()
+    session.key("Return")
+    exercise = heard_exercise(orca, mark, "Enter on the link opens the drill")
+    if version() < 48:
+        orca.wait_for(rf"^{TITLE} dialog", mark, "the drill's window is heard")
+        orca.wait_for(r"^risultato text", mark, "the answer box has the focus")
     assert exercise == on_display(program)
     return program, exercise
 
@@ -116,7 +130,10 @@ def test_the_rest_of_a_lesson(session, numbrio_path, orca):
     program, _ = start_lesson(session, numbrio_path, orca, "program-first")
 
     # Closed and opened again: the exercise is heard at once.
-    orca.keys(session, "alt+d", r"^Addizioni link", "the drill closed, the focus back on its link")
+    # Orca 48 may take Alt+D after the drill has closed, then names the main
+    # window and takes the link as its focus unspoken.
+    back = r"^Addizioni link" if version() < 48 else r"^Addizioni link|^Numbrio frame"
+    orca.keys(session, "alt+d", back, "the drill closed, the focus back on its link")
     mark = orca.mark()
     session.key("Return")
     assert heard_exercise(orca, mark, "the drill opened again") == on_display(program)
@@ -128,7 +145,8 @@ def test_the_rest_of_a_lesson(session, numbrio_path, orca):
     orca.keys(session, "Right", r"^Aiuto\b", "the second menu of the bar, \"?\" on screen")
     orca.keys(session, ("Escape", "Escape"), r"^Numbrio frame|^Addizioni link", "back in the main window")
 
-    # Esci, the last link, ends the program.
-    orca.keys(session, "shift+Tab", r"^Esci link", "Shift+Tab from the first link reaches the last")
+    # Before the first link, the picture; before it, Esci, the last link, which ends the program.
+    orca.keys(session, "shift+Tab", r"^una lavagna", "Shift+Tab from the first link reaches the picture")
+    orca.keys(session, "shift+Tab", r"^Esci link", "and then the last link")
     session.key("Return")
     assert program.wait_exit() == 0
