@@ -37,7 +37,7 @@ EXERCISE = re.compile(r"^(\d+) più (\d+) uguale\.?$")
 HEARD_WITHIN = TIMEOUT
 # How long after the exercise was heard a second telling still counts as the
 # same one: longer than any announcement the program sends later.
-SETTLED = 1.5
+SETTLED = 1.0
 # The delays between hearing the verdict and pressing OK, one per round;
 # right and wrong answers alternate, so each delay meets both over the worlds.
 PACES = (0.5, 1.0, 2.0, 3.0)
