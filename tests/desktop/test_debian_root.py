@@ -17,11 +17,12 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 from pathlib import Path
 
 import pytest
 
-from driver import Failure, wait_until
+from driver import TIMEOUT, Failure, wait_until
 
 
 def release():
@@ -36,6 +37,8 @@ TAHOMA = "/usr/share/wine/fonts/tahoma.ttf"
 # The main window of the installed program and of the build differ by no more
 # than this (root mean square, 0 to 1); a fallback font differs by far more.
 SAME_PICTURE = 0.002
+# The build's main window counts as painted once its picture holds this long.
+UNCHANGED_FOR = 1.0
 
 
 def run(argv, **options):
@@ -155,23 +158,28 @@ def test_installed_program_draws_as_the_build_does(session, debian_root, numbrio
         program = session.launch(argv, env)
         window = session.wait_window("Numbrio")
         session.wait_active(window, "the main window")
-        pictures = []
+        last = {"picture": None, "since": 0.0}
 
         def painted():
-            pictures.append(session.grab(window.geometry))
+            picture, now = session.grab(window.geometry), time.monotonic()
+            if picture != last["picture"]:
+                last.update(picture=picture, since=now)
             if like is None:
-                return len(pictures) > 1 and pictures[-1] == pictures[-2]
-            return pictures[-1].distance(like) <= SAME_PICTURE
+                # Unchanged for a while: on a busy machine a window can stay
+                # mapped but unpainted over several grabs in a row.
+                return now - last["since"] >= UNCHANGED_FOR
+            return picture.distance(like) <= SAME_PICTURE
 
         try:
-            wait_until(painted, f"{argv[-1]}: the main window is painted")
+            # The first start in a fresh root can be slow on a busy machine.
+            wait_until(painted, f"{argv[-1]}: the main window is painted", 3 * TIMEOUT)
         except Failure:
             if like is None:
                 raise
         window.close()
         assert program.wait_exit() == 0, f"{argv[-1]} on a close request"
         session.wait_gone("Numbrio")
-        return pictures[-1]
+        return last["picture"]
 
     built = main_window(numbrio_command)
     # Nothing of this machine's desktop folders or buses exists inside the root.
@@ -183,4 +191,7 @@ def test_installed_program_draws_as_the_build_does(session, debian_root, numbrio
         folder = Path(tempfile.mkdtemp(prefix="numbrio-debian-root-"))
         built.save_png(folder / "built.png")
         installed.save_png(folder / "installed.png")
-        pytest.fail(f"the installed program's main window differs from the build's by {difference:.4f}: {folder}")
+        def colours(picture):
+            return len({picture.rgb[i:i + 3] for i in range(0, len(picture.rgb), 3)})
+        pytest.fail(f"the installed program's main window differs from the build's by {difference:.4f}"
+                    f" (colours: built {colours(built)}, installed {colours(installed)}): {folder}")
