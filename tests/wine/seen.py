@@ -82,6 +82,48 @@ def _clusters(values, gap):
     return groups
 
 
+def _underlined(image, wanted, gap):
+    """The words underlined in the colour that wanted(r, g, b) accepts, top
+    to bottom: each underline (rows of one run of that colour at least 40
+    pixels long) joined with the ink that stands on it, or on what stands on
+    it, at most gap pixels above, or that touches it."""
+    runs = []
+    for y in range(image.height):
+        x = 0
+        while x < image.width:
+            if wanted(*_pixel(image, x, y)):
+                start = x
+                while x < image.width and wanted(*_pixel(image, x, y)):
+                    x += 1
+                if x - start >= 40:
+                    runs.append(Rect(start, y, x - start, 1))
+            x += 1
+    # An underline's rows, one below the other.
+    lines = []
+    for run in runs:
+        line = next((i for i, line in enumerate(lines) if line.bottom == run.y
+                     and abs(line.x - run.x) <= 2 and abs(line.right - run.right) <= 2), None)
+        if line is None:
+            lines.append(run)
+        else:
+            lines[line] = Rect(lines[line].x, lines[line].y, lines[line].width, lines[line].height + 1)
+    ink = _boxes(image, wanted)
+    words = []
+    for word in lines:
+        grown = True
+        while grown:
+            on = [box for box in ink if word.x < box.right and box.x < word.right
+                  and word.y - gap <= box.bottom and box.y < word.bottom]
+            ink = [box for box in ink if box not in on]
+            grown = bool(on)
+            if on:
+                left, top = min(b.x for b in (word, *on)), min(b.y for b in (word, *on))
+                word = Rect(left, top, max(b.right for b in (word, *on)) - left,
+                            max(b.bottom for b in (word, *on)) - top)
+        words.append(word)
+    return words
+
+
 class Seen:
     """A control found on the screen: what the shared driver reads of an
     accessible (name, role, extents, states, text), in root coordinates."""
@@ -91,6 +133,7 @@ class Seen:
         self.name = name
         self.role = role
         self._place = place  # within the window (or a function that finds it), None where it cannot be seen
+        self._seen_at = None  # where the function last found it
         self._states = states
         self._text = text
 
@@ -99,11 +142,18 @@ class Seen:
 
     @property
     def place(self):
-        return self._place(self) if callable(self._place) else self._place
+        if not callable(self._place):
+            return self._place
+        place = self._place(self)
+        self._seen_at = place or self._seen_at
+        return place
 
     @property
     def extents(self):
-        place = self.place
+        """Where it is on screen; for a control that comes and goes (a
+        face), where it was last seen, which it may have left since its
+        states were read."""
+        place = self.place or self._seen_at
         if place is None:
             raise Failure(f"{self}: its place cannot be read off the screen under Wine")
         inside = self.window.x.geometry
@@ -213,10 +263,12 @@ class WineProgram(Program):
         return [Seen(window, name, "label", place) for name, place in self._layouts[MAIN].items()]
 
     def _links(self, x_window):
-        """The links' places by name, once five show; else None. A link's
-        letters hang together through its underline (the dots of its i's
-        aside), and the links stand in lines, far apart."""
-        links = _boxes(self.session.grab(x_window.geometry), lambda *rgb: rgb == BLUE, least=100)
+        """The links' places by name, once five show; else None. A link is
+        its letters over its underline: blue that stands within a couple of
+        pixels of the underline's top (Qt 6.8 draws it a pixel below the
+        letters, Qt 6.4 touching them), and the links stand in lines, far
+        apart."""
+        links = _underlined(self.session.grab(x_window.geometry), lambda *rgb: rgb == BLUE, gap=2)
         lines = _clusters([box.y for box in links], gap=12)
         links.sort(key=lambda box: (next(i for i, line in enumerate(lines) if box.y in line), box.x))
         names = (*KINDS, "Esci")

@@ -1,7 +1,8 @@
 """The desktop tests on Numbrio.exe under Wine: the platform-neutral cases of
 tests/desktop, the same functions, with the program started by Wine and its
-controls read off the screen (seen.py), as Wine keeps a Windows program's
-accessibility tree to itself. Wine maps the program's windows to X windows
+controls read off the screen (seen.py), as a Windows program's accessibility
+tree stays inside Wine; the open menu is read through UI Automation, as a
+Windows screen reader reads it. Wine maps the program's windows to X windows
 and owned windows to transient ones, so what the window manager and a
 taskbar see is read from X as on Linux.
 
@@ -22,14 +23,12 @@ from test_startup import test_each_way_of_closing_ends_the_program  # noqa: F401
 # Cases that cannot hold under Wine for a reason outside the program; the
 # conftest marks them expected to fail, strictly.
 MODAL = ("Wine's X11 driver never sets _NET_WM_STATE_MODAL: a modal Windows window only disables its owner, "
-         "and Wine 8.0's winex11 knows no such atom (its atom table names ABOVE, FULLSCREEN, MAXIMIZED_*, "
-         "SKIP_PAGER, SKIP_TASKBAR and DEMANDS_ATTENTION of _NET_WM_STATE)")
-HELP = "the help opens from the \"?\" menu's item, awaited in the accessibility tree, which Wine keeps to itself"
+         "and Wine 10.0's winex11 knows no such atom (its atom table names ABOVE, DEMANDS_ATTENTION, FULLSCREEN, "
+         "MAXIMIZED_HORZ, MAXIMIZED_VERT, SKIP_PAGER and SKIP_TASKBAR of _NET_WM_STATE, and KDE's SKIP_SWITCHER)")
 UNDER_WINE = {
     "test_one_taskbar_entry[a drill]": MODAL,
     "test_one_taskbar_entry[a drill and its message box]": MODAL,
-    "test_one_taskbar_entry[the help]": HELP,
-    "test_moved_window_comes_back_where_it_was_left[Guida]": HELP,
+    "test_one_taskbar_entry[the help]": MODAL,
 }
 
 

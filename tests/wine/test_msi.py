@@ -66,10 +66,13 @@ class Wine:
         return {name: values for name, values in keys.items() if values.get("DisplayName") == "Numbrio"}
 
     def listed(self):
-        """The programs that "Programmi e funzionalità" (Wine's uninstaller) lists."""
+        """The programs that "Programmi e funzionalità" (Wine's uninstaller) lists.
+        Wine 10's uninstaller writes the list with MESSAGE(), Wine's own
+        output, which goes to stderr (Wine 8's went to stdout)."""
         result = self.run("uninstaller", "--list")
-        return [line.split("|||")[1] for line in result.stdout.decode(errors="replace").splitlines()
-                if "|||" in line]
+        assert result.returncode == 0, result.stderr.decode(errors="replace")
+        output = (result.stdout + result.stderr).decode(errors="replace")
+        return [line.split("|||")[1] for line in output.splitlines() if "|||" in line]
 
 
 def link(path):

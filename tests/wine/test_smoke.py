@@ -13,7 +13,7 @@ at 96 dpi, from the top left of the main window's client area.
 
 import subprocess
 
-from driver import Image, Rect, Session, wait_until
+from driver import Failure, Image, Rect, Session, wait_until
 from numbrio import KINDS, MAIN, MESSAGE_BOX, MESSAGES, NEVER_RIGHT, RESOURCES
 from under_wine import BLUE, CLIENT, GREEN, LINK_HEIGHT, LINKS, LINKS_TOP, START, client_area, end_wine, \
     quit_with_esci
@@ -104,12 +104,20 @@ def lesson(request, session, program):
     client = client_area(main)
 
     # The picture, as its file decodes, above the links that lie over it.
-    shown = session.grab(client)
+    # (Wine 10 brings the window to the front before it is first painted.)
     above_links = Rect(PICTURE.x, 0, PICTURE.width, LINKS_TOP - 10)
     picture = crop(Image.load(RESOURCES / "main.jpg"),
                    Rect(0, -PICTURE.y, above_links.width, above_links.height))
-    distance = crop(shown, above_links).distance(picture)
-    assert distance < 0.03, f"the main picture differs from main.jpg by {distance:.3f}"
+    distances = []
+
+    def shows_the_picture():
+        image = session.grab(client)
+        distances.append(crop(image, above_links).distance(picture))
+        return image if distances[-1] < 0.03 else None
+    try:
+        shown = wait_until(shows_the_picture, "the main window shows its picture")
+    except Failure:
+        raise AssertionError(f"the main picture differs from main.jpg by {distances[-1]:.3f}") from None
     for name, (x, y) in LINKS.items():
         ink = count(crop(shown, Rect(x, y, 100, LINK_HEIGHT)), lambda r, g, b: (r, g, b) == BLUE)
         assert ink > 300, f"the link {name!r} shows {ink} blue pixels"

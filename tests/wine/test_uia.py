@@ -100,19 +100,30 @@ def test_the_opened_drills_answer_box_is_focused_with_its_exercise(reader, drill
     assert (answer.type, answer.description, answer.focused) == ("Edit", f"{a} più {b} uguale", True)
 
 
-@pytest.mark.parametrize("dismiss", ["Return", "space"])
+@pytest.mark.parametrize("dismiss", ["Return", "space", "Escape"])
 def test_message_box_read_and_one_focus_event_per_new_exercise(desktop, reader, focus, drill, dismiss):
     """A right answer, its message box read and dismissed (by Return or the
-    space bar); the answer box of the new exercise gets the focus once."""
+    space bar or Esc); the answer box of the new exercise gets the focus once."""
     numbrio, kind, _ = drill
     a, b = exercise(answer_box(focus.events())[-1].description, kind)
     desktop.wait_active(desktop.wait_window(kind.title), "the drill takes the keyboard")
     desktop.type_text(str(a + b))
     events = focus.after(lambda: desktop.key("Return"))
     desktop.wait_window(MESSAGE_BOX)
-    shown = [(e.type, e.name) for e in reader.tree(MESSAGE_BOX) if e.type in {"Text", "Button"}]
-    assert shown == [("Text", MESSAGES["smile"]), ("Button", "OK")]
-    assert [(e.type, e.name) for e in events][-1:] == [("Button", "OK")]
+    window, *below = reader.tree(MESSAGE_BOX)
+    # The text as its own element, and as the description of the window,
+    # which a screen reader speaks with the window's name.
+    assert [(e.type, e.name) for e in below if e.type in {"Text", "Button"}] == \
+        [("Text", MESSAGES["smile"]), ("Button", "OK")]
+    assert (window.type, window.name, window.description) == ("Window", MESSAGE_BOX, MESSAGES["smile"])
+    # The focus is on OK (its button box has it too), and moves there; after
+    # it, Wine 10 also tells of the window itself (the element of the handle
+    # it activated).
+    assert [(e.type, e.name) for e in below if e.focused][-1] == ("Button", "OK")
+    moves = [(e.type, e.name) for e in events]
+    assert ("Button", "OK") in moves, events
+    after_ok = moves[len(moves) - moves[::-1].index(("Button", "OK")):]
+    assert set(after_ok) <= {("Window", MESSAGE_BOX)}, events
 
     events = focus.after(lambda: desktop.key(dismiss))
     desktop.wait_gone(MESSAGE_BOX)

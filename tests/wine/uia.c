@@ -4,7 +4,7 @@
  * The Wine tests (test_uia.py) drive it.
  *
  *     uia.exe OUT tree TITLE          the window's element and every element below it;
- *                                     with TITLE "", the desktop's (every window's)
+ *                                     with TITLE "", the desktop's (every visible window's)
  *     uia.exe OUT invoke TITLE NAME   the Invoke pattern of the element NAME in it, invoked
  *     uia.exe OUT watch STOP          each focus change until the file STOP exists
  *
@@ -194,6 +194,20 @@ static int raw_view(IUIAutomationTreeWalker **walker)
     return FAILED(hr) ? failed("IUIAutomation_CreateTreeWalker(TrueCondition)", hr) : 0;
 }
 
+/* The visible top-level windows, front to back, for the desktop's tree. */
+struct windows {
+    HWND list[256];
+    int count;
+};
+
+static BOOL CALLBACK visible_window(HWND window, LPARAM windows)
+{
+    struct windows *found = (struct windows *)windows;
+    if (IsWindowVisible(window) && found->count < (int)(sizeof found->list / sizeof *found->list))
+        found->list[found->count++] = window;
+    return TRUE;
+}
+
 static int tree(const wchar_t *title)
 {
     IUIAutomationElement *window;
@@ -202,6 +216,27 @@ static int tree(const wchar_t *title)
     if (status || (status = raw_view(&walker)))
         return status;
     status = walk(walker, window, 0);
+    if (!status && !*title) {
+        /* Wine 10's root element has no children (GetFirstChildElement gives
+         * S_OK and no element), so each visible top-level window's element
+         * is taken from its handle, as a screen reader takes the window that
+         * comes to the front. */
+        IUIAutomationElement *child = NULL;
+        CHECK(IUIAutomationTreeWalker_GetFirstChildElement(walker, window, &child));
+        if (child) {
+            IUIAutomationElement_Release(child);
+        } else {
+            struct windows found = {.count = 0};
+            EnumWindows(visible_window, (LPARAM)&found);
+            for (int i = 0; i < found.count && !status; ++i) {
+                IUIAutomationElement *top;
+                if (SUCCEEDED(IUIAutomation_ElementFromHandle(automation, found.list[i], &top))) {
+                    status = walk(walker, top, 1);
+                    IUIAutomationElement_Release(top);
+                }
+            }
+        }
+    }
     IUIAutomationTreeWalker_Release(walker);
     IUIAutomationElement_Release(window);
     return status;
