@@ -284,7 +284,8 @@ void TestForms::iconIsTheFilesPixels()
 }
 
 // The windows name Tahoma, Arial and MS Sans Serif; where the system lacks
-// them, fonts that measure the same stand in.
+// them, fonts that measure the same stand in (Wine 10 has an MS Sans Serif
+// of its own, which Qt 6.8 finds through GDI).
 void TestForms::namedFontsOrTheirMetricTwins()
 {
     const QStringList tahoma{QStringLiteral("Tahoma")};
@@ -292,7 +293,9 @@ void TestForms::namedFontsOrTheirMetricTwins()
     QVERIFY2(tahoma.contains(QFontInfo(windowFont()).family()), qPrintable(QFontInfo(windowFont()).family()));
     Form2->ensurePolished(); // its controls take their fonts when it is first shown
     QVERIFY(tahoma.contains(QFontInfo(Form2->Edit3->font()).family()));
-    QVERIFY(tahoma.contains(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family()));
+    const QStringList msSansSerif{QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")};
+    QVERIFY2(msSansSerif.contains(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family()),
+             qPrintable(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family()));
     QVERIFY2(arial.contains(QFontInfo(Form1->Label1->font()).family()),
              qPrintable(QFontInfo(Form1->Label1->font()).family()));
 }

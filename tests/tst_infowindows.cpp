@@ -329,7 +329,8 @@ void TestInfoWindows::fonts_data()
                                      << "OKButton" << 11 << true << false;
 }
 
-// "MS Sans Serif" of the OK buttons stands for Tahoma.
+// The OK buttons are in MS Sans Serif (Tahoma where the system lacks it),
+// the rest in the window font.
 void TestInfoWindows::fonts()
 {
     QFETCH(QString, form);
@@ -338,7 +339,8 @@ void TestInfoWindows::fonts()
     QFETCH(bool, bold);
     QFETCH(bool, underline);
     const QFont font = Window(form)->findChild<QWidget *>(control)->font();
-    QCOMPARE(QFontInfo(font).family(), QFontInfo(windowFont()).family());
+    const QFont named = control == QLatin1String("OKButton") ? QFont(QStringLiteral("MS Sans Serif")) : windowFont();
+    QCOMPARE(QFontInfo(font).family(), QFontInfo(named).family());
     QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(font.bold(), bold);
     QCOMPARE(font.underline(), underline);
