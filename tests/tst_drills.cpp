@@ -257,10 +257,12 @@ void TestDrills::enterIsJudgedOnceAndSwallowed()
         MessageRecorder recorder;
         QString answerWhileShown = QStringLiteral("unset");
         recorder.onMessage = [&](const QString &) { answerWhileShown = Form2->Edit3->text(); };
-        QTest::keyClicks(Form2->Edit3, QStringLiteral("7"));
+        // A result one off the right one: any fixed number is right for some exercise.
+        const QString wrong = QString::number(Expected(Form2) + 1);
+        QTest::keyClicks(Form2->Edit3, wrong);
         Press(Form2, Qt::Key_Return);
         QCOMPARE(recorder.texts.size(), 1);
-        QCOMPARE(answerWhileShown, QStringLiteral("7")); // no line break reached the box
+        QCOMPARE(answerWhileShown, wrong); // no line break reached the box
         QCOMPARE(Form2->Edit3->text(), QString());
         // Letters and signs are typed like digits, and judged like any answer.
         QTest::keyClicks(Form2->Edit3, QStringLiteral("ab-+ ,.x"));
