@@ -28,7 +28,7 @@ public:
     }
 
 protected:
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && !defined(Q_OS_WIN)
     // The message is announced once the box is active and its OK button has
     // the focus. Orca 48 tells a new window as it handles the key that
     // brought it, which comes after the program has shown it, and the key's
@@ -72,6 +72,10 @@ void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QStrin
     auto *box = new CenteredMessageBox(icon, caption, text, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
+#ifdef Q_OS_WIN
+    // A Windows screen reader reads a dialog by its name and its description.
+    box->setAccessibleDescription(text);
+#endif
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
     box->button(QMessageBox::Ok)->setIcon({});
