@@ -19,7 +19,12 @@
 #include <emscripten.h>
 #endif
 
-#ifdef Q_OS_UNIX
+// A web page gets no signals: emscripten has no socket pair to carry them.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_WASM)
+#define NUMBRIO_SIGNALS
+#endif
+
+#ifdef NUMBRIO_SIGNALS
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,7 +37,7 @@ namespace {
 int firstArgumentOnly = 1;
 MessageBoxHandler messageBoxHandler;
 
-#ifdef Q_OS_UNIX
+#ifdef NUMBRIO_SIGNALS
 // The write end of the socket pair through which a signal reaches the event loop.
 int signalSocket = -1;
 
@@ -96,7 +101,7 @@ FormApplication::~FormApplication()
 // Terminate does, with status 0. Qt has no portable way to watch signals.
 void FormApplication::endOnSignals()
 {
-#ifdef Q_OS_UNIX
+#ifdef NUMBRIO_SIGNALS
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return;
