@@ -14,12 +14,29 @@
 
 namespace {
 
-// A window of the program, as a screen reader finds it.
+// A window of the program, as a screen reader finds it: a dialog where it
+// has an owner.
+QAccessible::Role formRole(const QWidget *form)
+{
+#if defined(Q_OS_WASM) && QT_VERSION < QT_VERSION_CHECK(6, 9, 0)
+    // Qt 6.8's web platform activates a new window while it is still making
+    // its page element, before the window holds it; a dialog's activation
+    // then looks for that element and stops the program ("Cannot use deleted
+    // val"), once the page's screen reader switch is on. A plain window's is
+    // not looked for. (Its element for a dialog is a closed <dialog>, which a
+    // screen reader skips in any case.)
+    Q_UNUSED(form);
+    return QAccessible::Window;
+#else
+    return form->parentWidget() ? QAccessible::Dialog : QAccessible::Window;
+#endif
+}
+
 class AccessibleForm : public QAccessibleWidget
 {
 public:
     explicit AccessibleForm(QWidget *form)
-        : QAccessibleWidget(form, form->parentWidget() ? QAccessible::Dialog : QAccessible::Window)
+        : QAccessibleWidget(form, formRole(form))
     {
     }
 

@@ -151,19 +151,64 @@ describe("what a screen reader finds", () => {
     // Screen Reader" button is pressed does it add HTML elements for the
     // controls. The main window's menus and links are then found by name;
     // the links as text, not as links.
+    const named = async (page, role) => (await web.accessibilityTree(page)).filter(node => node.role === role).map(node => node.name);
+
     test("the main window's menus and links are in the accessibility tree once Qt's switch is pressed", async () => {
         const page = await web.openPage(browser);
         await web.start(page, server.url);
-        const named = async role => (await web.accessibilityTree(page)).filter(node => node.role === role).map(node => node.name);
-        assert.deepEqual(await named("button"), ["Enable Screen Reader"]);
-        assert.deepEqual(await named("menuitem"), []);
+        assert.deepEqual(await named(page, "button"), ["Enable Screen Reader"]);
+        assert.deepEqual(await named(page, "menuitem"), []);
         await web.enableScreenReader(page);
-        assert.deepEqual(await named("menuitem"), ["File", "Aiuto"]);
-        const texts = await named("StaticText");
+        assert.deepEqual(await named(page, "menuitem"), ["File", "Aiuto"]);
+        const texts = await named(page, "StaticText");
         for (const link of Object.keys(links))
             assert.ok(texts.includes(link), `${link} in ${texts}`);
         await page.context().close();
     });
+
+    // The switch pressed before a drill's window is first made, or after it
+    // was opened and closed once: the window's first showing with the switch on
+    // is what Qt's web platform once failed on.
+    for (const openedBefore of [false, true]) {
+        test(`a drill and its verdict are found by name, the switch pressed ${openedBefore ? "after" : "before"} the drill was first opened`, async () => {
+            const page = await web.openPage(browser);
+            await web.start(page, server.url);
+            const drill = drills[0];
+            if (openedBefore) {
+                await openLink(page, drill.link);
+                await web.windowNamed(page, drill.title);
+                await page.keyboard.press("Alt+d");
+                await web.windowGone(page, drill.title);
+            }
+            await web.enableScreenReader(page);
+            await openLink(page, drill.link);
+            const win = await web.windowNamed(page, drill.title);
+            await web.settle(page, 300);
+            let tree = await web.accessibilityTree(page);
+            assert.ok(tree.some(node => node.role === "StaticText" && node.name === drill.title), "the drill's title");
+            // The answer box tells the exercise in its description.
+            const told = tree.map(node => node.role === "textbox" && node.description.match(/^(\d+) più (\d+) uguale$/)).find(Boolean);
+            assert.ok(told, JSON.stringify(tree.filter(node => node.role === "textbox")));
+            assert.deepEqual((await named(page, "button")).filter(name => ["Calcola", "Chiudi"].includes(name)), ["Calcola", "Chiudi"]);
+            // A wrong answer in the answer box (Chiudi kept the focus it took, where the drill was closed
+            // before): the message and the sad face.
+            await web.clickAt(page, win, drill.groupBox[0] + Answer[0], drill.groupBox[1] + Answer[1]);
+            await page.keyboard.type(String(drill.solve(Number(told[1]), Number(told[2])) + 1));
+            await page.keyboard.press("Enter");
+            await web.windowNamed(page, "Applicazioni matematiche");
+            await web.settle(page, 300);
+            tree = await web.accessibilityTree(page);
+            assert.ok(tree.some(node => node.role === "textbox" && node.value === Wrong), "the message's text");
+            assert.ok(tree.some(node => node.role === "button" && node.name === "OK"), "the message's OK");
+            assert.ok(tree.some(node => node.role === "StaticText" && node.name === "faccina triste"), "the face's name");
+            await page.keyboard.press("Enter");
+            await web.windowGone(page, "Applicazioni matematiche");
+            await page.keyboard.press("Alt+d");
+            await web.windowGone(page, drill.title);
+            assert.deepEqual(page.logs.filter(line => /^(error|pageerror)/.test(line)), []);
+            await page.context().close();
+        });
+    }
 });
 
 describe("the drills", () => {
