@@ -213,13 +213,3 @@ export async function accessibilityTree(page) {
         focusable: node.properties?.some(p => p.name === "focusable" && p.value.value) ?? false,
     }));
 }
-
-// Qt's web platform builds its tree of HTML elements for the screen reader
-// once its hidden "Enable Screen Reader" button is pressed, as a screen
-// reader's user does; this presses it.
-export async function enableScreenReader(page) {
-    const button = page.getByRole("button", { name: "Enable Screen Reader" });
-    await button.first().waitFor({ state: "attached" });
-    await button.first().evaluate(element => element.click());
-    await settle(page);
-}

@@ -147,18 +147,17 @@ describe("the page", () => {
 });
 
 describe("what a screen reader finds", () => {
-    // Qt's web platform draws on canvases: only once its hidden "Enable
-    // Screen Reader" button is pressed does it add HTML elements for the
-    // controls. The main window's menus and links are then found by name;
-    // the links as text, not as links.
+    // Qt's web platform draws on canvases and adds HTML elements for the
+    // controls once its hidden "Enable Screen Reader" button is pressed,
+    // which the page does itself as the program starts. The main window's
+    // menus and links are found by name; the links as text, not as links.
     const named = async (page, role) => (await web.accessibilityTree(page)).filter(node => node.role === role).map(node => node.name);
 
-    test("the main window's menus and links are in the accessibility tree once Qt's switch is pressed", async () => {
+    test("the main window's menus and links are in the accessibility tree from the start", async () => {
         const page = await web.openPage(browser);
         await web.start(page, server.url);
-        assert.deepEqual(await named(page, "button"), ["Enable Screen Reader"]);
-        assert.deepEqual(await named(page, "menuitem"), []);
-        await web.enableScreenReader(page);
+        await web.settle(page, 300);
+        assert.deepEqual(await named(page, "button"), []);
         assert.deepEqual(await named(page, "menuitem"), ["File", "Aiuto"]);
         const texts = await named(page, "StaticText");
         for (const link of Object.keys(links))
@@ -166,49 +165,40 @@ describe("what a screen reader finds", () => {
         await page.context().close();
     });
 
-    // The switch pressed before a drill's window is first made, or after it
-    // was opened and closed once: the window's first showing with the switch on
-    // is what Qt's web platform once failed on.
-    for (const openedBefore of [false, true]) {
-        test(`a drill and its verdict are found by name, the switch pressed ${openedBefore ? "after" : "before"} the drill was first opened`, async () => {
-            const page = await web.openPage(browser);
-            await web.start(page, server.url);
-            const drill = drills[0];
-            if (openedBefore) {
-                await openLink(page, drill.link);
-                await web.windowNamed(page, drill.title);
-                await page.keyboard.press("Alt+d");
-                await web.windowGone(page, drill.title);
-            }
-            await web.enableScreenReader(page);
+    // At the first opening and at the next: Qt's web platform once failed
+    // on a window shown again.
+    test("a drill and its verdict are found by name, opened once and again", async () => {
+        const page = await web.openPage(browser);
+        await web.start(page, server.url);
+        const drill = drills[0];
+        for (const opening of ["first", "second"]) {
             await openLink(page, drill.link);
             const win = await web.windowNamed(page, drill.title);
             await web.settle(page, 300);
             let tree = await web.accessibilityTree(page);
-            assert.ok(tree.some(node => node.role === "StaticText" && node.name === drill.title), "the drill's title");
+            assert.ok(tree.some(node => node.role === "StaticText" && node.name === drill.title), `${opening}: the drill's title`);
             // The answer box tells the exercise in its description.
             const told = tree.map(node => node.role === "textbox" && node.description.match(/^(\d+) più (\d+) uguale$/)).find(Boolean);
             assert.ok(told, JSON.stringify(tree.filter(node => node.role === "textbox")));
             assert.deepEqual((await named(page, "button")).filter(name => ["Calcola", "Chiudi"].includes(name)), ["Calcola", "Chiudi"]);
-            // A wrong answer in the answer box (Chiudi kept the focus it took, where the drill was closed
-            // before): the message and the sad face.
+            // A wrong answer in the answer box: the message and the sad face.
             await web.clickAt(page, win, drill.groupBox[0] + Answer[0], drill.groupBox[1] + Answer[1]);
             await page.keyboard.type(String(drill.solve(Number(told[1]), Number(told[2])) + 1));
             await page.keyboard.press("Enter");
             await web.windowNamed(page, "Applicazioni matematiche");
             await web.settle(page, 300);
             tree = await web.accessibilityTree(page);
-            assert.ok(tree.some(node => node.role === "textbox" && node.value === Wrong), "the message's text");
-            assert.ok(tree.some(node => node.role === "button" && node.name === "OK"), "the message's OK");
-            assert.ok(tree.some(node => node.role === "StaticText" && node.name === "faccina triste"), "the face's name");
+            assert.ok(tree.some(node => node.role === "textbox" && node.value === Wrong), `${opening}: the message's text`);
+            assert.ok(tree.some(node => node.role === "button" && node.name === "OK"), `${opening}: the message's OK`);
+            assert.ok(tree.some(node => node.role === "StaticText" && node.name === "faccina triste"), `${opening}: the face's name`);
             await page.keyboard.press("Enter");
             await web.windowGone(page, "Applicazioni matematiche");
             await page.keyboard.press("Alt+d");
             await web.windowGone(page, drill.title);
-            assert.deepEqual(page.logs.filter(line => /^(error|pageerror)/.test(line)), []);
-            await page.context().close();
-        });
-    }
+        }
+        assert.deepEqual(page.logs.filter(line => /^(error|pageerror)/.test(line)), []);
+        await page.context().close();
+    });
 });
 
 describe("the drills", () => {
