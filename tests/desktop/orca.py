@@ -9,13 +9,18 @@ default settings, in English (the session's locale is C), as it would for
 a child who never opened its preferences; its settings folder is in the
 session's throw-away HOME.
 
-    orca = Orca(session)                         # speech-dispatcher started
+    orca = Orca(session, speech="timed")         # speech-dispatcher started
     orca.start()                                 # waits for "Screen reader on."
     mark = orca.mark()
     session.key("Tab")
     orca.wait_for(r"Addizioni link", mark, "Tab reaches the first link")
     orca.spoken(mark)                            # the utterances since mark
     orca.close()
+
+The stand-in synthesizer writes each utterance down as it starts; with
+speech="timed" it then takes as long as speaking it would (0.3 s and a
+sixteenth of a second a character), so that what Orca says next waits for
+it or interrupts it, as with a real voice; with "instant" it takes no time.
 
 NUMBRIO_ORCA_DEBUG=FILE in the environment keeps Orca's own debug log in
 FILE, the place to look when something is not spoken; NUMBRIO_ORCA_TRANSCRIPT
@@ -38,6 +43,8 @@ GENERIC_MODULE = Path("/usr/lib/speech-dispatcher-modules/sd_generic")
 # Orca takes several seconds to start on a loaded machine: it loads its
 # scripts and reads every application on the accessibility bus.
 START_TIMEOUT = max(TIMEOUT, 45)
+# How long the stand-in synthesizer takes for an utterance, by the speech parameter.
+SPEECH = {"instant": "", "timed": "sleep $(echo \"$text\" | awk '{ printf \"%.3f\", 0.3 + length($0) / 16 }')\n"}
 
 
 def available():
@@ -61,8 +68,9 @@ def start_from_the_desktop(session, path):
 class Orca:
     """speech-dispatcher writing to a transcript, and Orca speaking to it."""
 
-    def __init__(self, session):
+    def __init__(self, session, speech="instant"):
         self.session = session
+        self.speech = speech
         self.env = dict(session.env)
         self.folder = Path(session.tmp) / "orca"
         self.folder.mkdir(exist_ok=True)
@@ -100,7 +108,10 @@ class Orca:
         # Each utterance whole, on a line of its own: no splitting at
         # punctuation, no punctuation taken out, line breaks made spaces.
         speak = self.folder / "speak"
-        speak.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$(printf '%s' \"$1\" | tr '\\n' ' ')\" >> '{self.transcript}'\n")
+        speak.write_text("#!/bin/sh\n"
+                         "text=$(printf '%s' \"$1\" | tr '\\n' ' ')\n"
+                         f"printf '%s\\n' \"$text\" >> '{self.transcript}'\n"
+                         + SPEECH[self.speech])
         speak.chmod(0o755)
         (self.config / "modules" / "transcript.conf").write_text(
             f'GenericExecuteSynth "{speak} \\\'$DATA\\\'"\n'
@@ -126,7 +137,12 @@ class Orca:
     def start(self):
         """Starts Orca and waits until it says it is on."""
         mark = self.mark()
-        argv = [ORCA, "--replace", "--user-prefs", str(self.folder / "settings")]
+        # Orca refuses to start beside another of the same user anywhere on
+        # the machine, and --replace would kill the others (a person's own
+        # screen reader among them): as root it runs in a process namespace
+        # of its own, where it is the only Orca.
+        alone = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] if os.geteuid() == 0 else []
+        argv = [*alone, ORCA, "--user-prefs", str(self.folder / "settings")]
         debug = os.environ.get("NUMBRIO_ORCA_DEBUG")
         if debug:
             argv += ["--debug-file", debug]
@@ -185,4 +201,6 @@ class Orca:
         try:
             return wait_until(heard, f"{what}: Orca says /{pattern}/", timeout)
         except Failure as failure:
-            raise Failure(f"{failure}; it said {self.spoken(since)}") from None
+            ended = self.orca.poll() if self.orca else None
+            gone = f"; Orca had ended with {ended}" if ended is not None else ""
+            raise Failure(f"{failure}; it said {self.spoken(since)}{gone}") from None
