@@ -2,9 +2,10 @@
 it starts the program on a virtual X server of its own under openbox, and
 the screenshot it announces shows the main window, framed by the window
 manager, pixel for pixel as the program draws it on the tests' desktop. Run
-several times on an idle machine and beside processes that keep every core
-busy: a window mapped while the window manager was still starting was left
-unshown (a black screenshot) in some runs and not in others."""
+several times with the machine as it is and several beside busy loops that
+keep every core busy: a window mapped while the window manager was still
+starting was left unshown (a black screenshot) in some runs and not in
+others."""
 
 import os
 import subprocess
@@ -77,9 +78,9 @@ def busy():
         end_group(loop)
 
 
-@pytest.mark.parametrize("machine", ["idle", "busy"])
-def test_screenshot_shows_the_main_window(request, main_window, numbrio_path, machine):
-    if machine == "busy":
+@pytest.mark.parametrize("load", ["as it is", "every core busy"])
+def test_screenshot_shows_the_main_window(request, main_window, numbrio_path, load):
+    if load == "every core busy":
         request.getfixturevalue("busy")
     with tempfile.TemporaryDirectory(prefix="numbrio-run-") as folder:
         env = {k: v for k, v in os.environ.items() if k not in DESKTOP and not k.startswith(DESKTOP_PREFIXES)}
@@ -88,7 +89,7 @@ def test_screenshot_shows_the_main_window(request, main_window, numbrio_path, ma
             screenshot = Path(folder, f"screenshot-{run}.png")
             done = subprocess.run([RUN, numbrio_path, screenshot], env=env, capture_output=True, text=True,
                                   timeout=60)
-            what = f"run {run} of {RUNS}, the machine {machine}"
+            what = f"run {run} of {RUNS} ({load})"
             assert done.returncode == 0, f"{what}: script/run ended with {done.returncode}:\n{done.stderr}"
             assert f"Screenshot: {screenshot}" in done.stdout, f"{what}: {done.stdout}"
             shown = Image.load(screenshot)
