@@ -110,12 +110,13 @@ void Look::When(std::function<bool()> condition, const char *what, std::function
     auto waited = std::make_shared<int>(0);
     connect(poll, &QTimer::timeout, this, [=, this] {
         if (condition()) {
-            poll->deleteLater();
             poll->stop();
-            then();
+            poll->deleteLater();
+            // From the event loop, not from inside the poll's own slot.
+            QTimer::singleShot(0, this, then);
         } else if (++*waited > 1000) {
-            poll->deleteLater();
             poll->stop();
+            poll->deleteLater();
             Fail(QStringLiteral("not so within 20 s: ") + QLatin1String(what));
             for (const QWidget *window : QApplication::topLevelWidgets())
                 if (window->isVisible())
