@@ -1,9 +1,9 @@
-#include "Forms.h"
+#include "Application.h"
 #include "Program.h"
 
 int main(int argc, char *argv[])
 {
-    TApplication application(argc, argv);
-    CreateWindowSet();
+    FormApplication application(argc, argv);
+    createWindowSet();
     return application.Run();
 }

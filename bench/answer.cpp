@@ -10,8 +10,8 @@
 // a judgement was not the expected one, or when not every answer had one
 // message box timed.
 #include "Add.h"
+#include "Application.h"
 #include "Divis.h"
-#include "Forms.h"
 #include "Main.h"
 #include "Molt.h"
 #include "Program.h"
@@ -86,7 +86,7 @@ private:
     int block = 0;
     int failures = 0;
     State state = State::Opening;
-    TExerciseForm *drill = nullptr;
+    DrillForm *drill = nullptr;
     bool right = false;
     Clock::time_point enter, dismissal;
     std::vector<double> toBox, toNext;
@@ -106,17 +106,23 @@ void Driver::OpenNextDrill()
     }
     void (TForm1::*const openers[])() = {&TForm1::Label1Click, &TForm1::Label2Click, &TForm1::Label3Click,
                                          &TForm1::Label5Click};
-    TExerciseForm *const drills[] = {Form2, Form3, Form4, Form7};
+    DrillForm *const drills[] = {Form2, Form3, Form4, Form7};
     drill = drills[block % 4];
     state = State::Opening;
-    (Form1->*openers[block % 4])(); // returns once the drill is closed
-    ++block;
-    QTimer::singleShot(20, Form1, [this] { OpenNextDrill(); });
+    // The next drill once this one is closed.
+    QObject::connect(
+        drill, &QDialog::finished, Form1,
+        [this] {
+            ++block;
+            QTimer::singleShot(20, Form1, [this] { OpenNextDrill(); });
+        },
+        Qt::SingleShotConnection);
+    (Form1->*openers[block % 4])();
 }
 
 void Driver::Answer()
 {
-    const Esercizio exercise = drill->Exercise();
+    const Esercizio exercise = drill->exercise();
     if (drill->Edit1->text() != QString::number(exercise.Operando1)
         || drill->Edit2->text() != QString::number(exercise.Operando2))
         Fail("the exercise on screen is not the one judged");
@@ -201,14 +207,14 @@ bool Driver::Report() const
 
 Driver *driver = nullptr;
 
-class BenchApplication : public TApplication
+class BenchApplication : public FormApplication
 {
 public:
-    using TApplication::TApplication;
+    using FormApplication::FormApplication;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        const bool result = TApplication::notify(receiver, event);
+        const bool result = FormApplication::notify(receiver, event);
         if (driver)
             driver->Delivered(receiver, event);
         return result;
@@ -221,7 +227,7 @@ int main(int argc, char *argv[])
 {
     const int answers = argc > 1 ? std::atoi(argv[1]) : 200;
     BenchApplication application(argc, argv);
-    CreateWindowSet();
+    createWindowSet();
     Driver bench(answers);
     driver = &bench;
     QTimer::singleShot(300, Form1, [&bench] { bench.OpenNextDrill(); });

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Add.h"
+#include "Application.h"
 #include "Divis.h"
-#include "Forms.h"
 #include "Infosw.h"
 #include "Main.h"
 #include "Molt.h"
@@ -23,37 +23,31 @@
 inline bool Activate(QWidget *window)
 {
     if (QApplication::activeWindow() != window)
-        QApplication::setActiveWindow(window);
+        window->activateWindow();
     return QTest::qWaitForWindowActive(window);
 }
 
-// Runs body once form is being shown modally, then closes form if body left
-// it open; returns what ShowModal returned.
-inline TModalResult WhileModal(TForm *form, const std::function<void()> &open, const std::function<void()> &body)
+// Opens form with open (at once, or from the event loop), runs body while it
+// is shown modally, then closes form if body left it open; returns its modal
+// result.
+inline ModalResultCode WhileModal(LongLivedForm *form, const std::function<void()> &open,
+                                  const std::function<void()> &body)
 {
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, form, [&] {
-        if (ran || !form->IsModal())
-            return;
-        ran = true;
-        poll.stop();
-        body();
-        if (form->IsModal())
-            form->Close();
-    });
-    poll.start();
     open();
-    if (!ran)
+    if (!QTest::qWaitFor([form] { return form->isShownModally(); })) {
         QTest::qFail("the window was not shown modally", __FILE__, __LINE__);
+        return mrNone;
+    }
+    body();
+    if (form->isShownModally())
+        form->Close();
     return form->ModalResult();
 }
 
 // What the main window does to open form: its link's or menu item's handler.
-inline void OpenFromMainWindow(TForm *form)
+inline void OpenFromMainWindow(LongLivedForm *form)
 {
-    const std::pair<TForm *, void (TForm1::*)()> openers[] = {
+    const std::pair<LongLivedForm *, void (TForm1::*)()> openers[] = {
         {Form2, &TForm1::Label1Click}, {Form3, &TForm1::Label2Click},       {Form4, &TForm1::Label3Click},
         {Form7, &TForm1::Label5Click}, {FrmAut, &TForm1::InfoAutore1Click}, {FrmInfoSw, &TForm1::InfoNumbrio1Click},
         {Form8, &TForm1::Guida1Click},
@@ -64,29 +58,28 @@ inline void OpenFromMainWindow(TForm *form)
 }
 
 // Opens form as the main window does and runs body while it is shown modally.
-inline TModalResult WhileModal(TForm *form, const std::function<void()> &body)
+inline ModalResultCode WhileModal(LongLivedForm *form, const std::function<void()> &body)
 {
-    return WhileModal(
-        form, [form] { OpenFromMainWindow(form); }, body);
+    const auto open = [form] { OpenFromMainWindow(form); };
+    return WhileModal(form, open, body);
 }
 
 // Opens form as the main window does, makes it the active window and runs
 // body while it is shown modally; closes it if body left it open.
-inline TModalResult WhileOpen(TForm *form, const std::function<void()> &body)
+inline ModalResultCode WhileOpen(LongLivedForm *form, const std::function<void()> &body)
 {
-    return WhileModal(
-        form, [form] { OpenFromMainWindow(form); },
-        [&] {
+    const auto open = [form] { OpenFromMainWindow(form); };
+    return WhileModal(form, open, [&] {
         QVERIFY(Activate(form));
         body();
-        });
+    });
 }
 
 // The windows in the order they were built: the main window, then its dialogs.
-inline QList<TForm *> Forms()
+inline QList<LongLivedForm *> Forms()
 {
-    return QList<TForm *>{Application->MainForm}
-    + Application->MainForm->findChildren<TForm *>(Qt::FindDirectChildrenOnly);
+    return QList<LongLivedForm *>{Application->MainForm}
+    + Application->MainForm->findChildren<LongLivedForm *>(Qt::FindDirectChildrenOnly);
 }
 
 // Records the messages shown instead of opening the real box.
@@ -96,20 +89,20 @@ struct MessageRecorder {
 
     MessageRecorder()
     {
-        SetMessageBoxHandler([this](const QString &text) {
+        setMessageBoxHandler([this](const QString &text) {
             texts.append(text);
             if (onMessage)
                 onMessage(text);
         });
     }
-    ~MessageRecorder() { SetMessageBoxHandler({}); }
+    ~MessageRecorder() { setMessageBoxHandler({}); }
 };
 
 #define NUMBRIO_WINDOW_TEST_MAIN(TestClass)                                                                            \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
-        TApplication application(argc, argv);                                                                          \
-        CreateWindowSet();                                                                                             \
+        FormApplication application(argc, argv);                                                                       \
+        createWindowSet();                                                                                             \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

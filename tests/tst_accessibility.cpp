@@ -17,6 +17,9 @@
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QMessageBox>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 using namespace numbrio;
 
@@ -62,7 +65,8 @@ private Q_SLOTS:
     void dialogsAreModalWhileShown();
     void answerBoxSpeaksTheExercise_data();
     void answerBoxSpeaksTheExercise();
-    void nextExerciseIsAnnounced();
+    void nextExerciseIsAnnouncedOnce_data();
+    void nextExerciseIsAnnouncedOnce();
     void linkActionClicksAfterReturning();
     void actionsBehindAModalWindowDoNothing();
     void calcolaPressedUnderTheMessageBoxJudgesNothing();
@@ -122,44 +126,114 @@ void TestAccessibility::dialogsAreModalWhileShown()
 
 void TestAccessibility::answerBoxSpeaksTheExercise_data()
 {
-    QTest::addColumn<TExerciseForm *>("drill");
+    QTest::addColumn<DrillForm *>("drill");
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
     QTest::addColumn<QString>("spoken");
 
-    QTest::newRow("addition") << static_cast<TExerciseForm *>(Form2) << 86 << 67 << QStringLiteral("86 più 67 uguale");
-    QTest::newRow("subtraction") << static_cast<TExerciseForm *>(Form3) << 40 << 0
-                                 << QStringLiteral("40 meno 0 uguale");
-    QTest::newRow("multiplication") << static_cast<TExerciseForm *>(Form4) << 7 << 9
-                                    << QStringLiteral("7 per 9 uguale");
-    QTest::newRow("division") << static_cast<TExerciseForm *>(Form7) << 90 << 3 << QStringLiteral("90 diviso 3 uguale");
+    QTest::newRow("addition") << static_cast<DrillForm *>(Form2) << 86 << 67 << QStringLiteral("86 più 67 uguale");
+    QTest::newRow("subtraction") << static_cast<DrillForm *>(Form3) << 40 << 0 << QStringLiteral("40 meno 0 uguale");
+    QTest::newRow("multiplication") << static_cast<DrillForm *>(Form4) << 7 << 9 << QStringLiteral("7 per 9 uguale");
+    QTest::newRow("division") << static_cast<DrillForm *>(Form7) << 90 << 3 << QStringLiteral("90 diviso 3 uguale");
 }
 
 void TestAccessibility::answerBoxSpeaksTheExercise()
 {
-    QFETCH(TExerciseForm *, drill);
+    QFETCH(DrillForm *, drill);
     QFETCH(int, first);
     QFETCH(int, second);
     QFETCH(QString, spoken);
-    drill->ShowExercise({drill->Operazione(), first, second});
+    drill->showExercise({drill->operazione(), first, second});
     QCOMPARE(Accessible(drill->Edit3)->text(QAccessible::Description), spoken);
     QCOMPARE(Accessible(drill->Edit3)->text(QAccessible::Name), QStringLiteral("risultato"));
     QCOMPARE(Accessible(drill->Edit1)->text(QAccessible::Name), QStringLiteral("primo numero"));
 }
 
-// After an answer the next exercise is described; the end-to-end test hears
-// the change announced.
-void TestAccessibility::nextExerciseIsAnnounced()
+// An assistive technology listens, as far as Qt's platform knows, while this
+// lives (as Qt's own accessibility tests switch it on).
+struct ScreenReaderListening {
+    ScreenReaderListening() { QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true); }
+    ~ScreenReaderListening() { QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false); }
+};
+
+// What the program tells screen readers, as Qt hands it on: each event's
+// kind, its object, and which accessible object stood for it then.
+struct SentEvents {
+    struct Sent {
+        QAccessible::Event type;
+        QObject *object;
+        QAccessible::Id id;
+        QString description;
+    };
+    inline static QList<Sent> sent;
+
+    SentEvents()
+    {
+        sent.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            QAccessibleInterface *accessible = event->accessibleInterface();
+            sent.append({event->type(), event->object(), accessible ? QAccessible::uniqueId(accessible) : 0,
+                         accessible ? accessible->text(QAccessible::Description) : QString()});
+        });
+    }
+    ~SentEvents() { QAccessible::installUpdateHandler(nullptr); }
+
+    QList<Sent> of(QObject *object) const
+    {
+        QList<Sent> found;
+        for (const Sent &event : std::as_const(sent)) {
+            if (event.object == object)
+                found.append(event);
+        }
+        return found;
+    }
+};
+
+// After an answer, right or wrong, the answer box is described anew and then
+// takes the focus, telling it once. Where Qt speaks AT-SPI the focus comes
+// from an accessible object made after the box's text changed: a screen
+// reader that took those changes for its focus (Orca does, in one order of
+// events) hears the focus as news all the same.
+void TestAccessibility::nextExerciseIsAnnouncedOnce_data()
 {
+    QTest::addColumn<bool>("right");
+    QTest::newRow("right answer") << true;
+    QTest::newRow("wrong answer") << false;
+}
+
+void TestAccessibility::nextExerciseIsAnnouncedOnce()
+{
+    QFETCH(bool, right);
     MessageRecorder messages;
+    ScreenReaderListening listening;
     WhileModal(Form2, [&] {
-        const QString before = Accessible(Form2->Edit3)->text(QAccessible::Description);
-        QCOMPARE(before, Form2->Spoken());
-        QVERIFY(before.contains(Form2->Edit1->text() + QStringLiteral(" più ") + Form2->Edit2->text()));
-        for (int answer = 0; answer < 20 && Form2->Spoken() == before; ++answer)
-            Form2->Button1->click();
-        QVERIFY(Form2->Spoken() != before);
-        QCOMPARE(Accessible(Form2->Edit3)->text(QAccessible::Description), Form2->Spoken());
+        QVERIFY(Activate(Form2));
+        const QString expected = QString::fromStdString(Risultato_Atteso(Form2->exercise()));
+        Form2->Edit3->setText(right ? expected : expected + QLatin1Char('9'));
+        SentEvents events;
+        QTest::keyClick(Form2->Edit3, Qt::Key_Return);
+        QTest::qWait(400); // longer than any telling that would come later
+        QCOMPARE(messages.texts.size(), 1);
+
+        const QString next = QStringLiteral("%1 più %2 uguale").arg(Form2->Edit1->text(), Form2->Edit2->text());
+        const QList<SentEvents::Sent> box = events.of(Form2->Edit3);
+        qsizetype described = -1, emptied = -1, focus = -1, focusCount = 0;
+        for (qsizetype i = 0; i < box.size(); ++i) {
+            if (box[i].type == QAccessible::DescriptionChanged && box[i].description == next)
+                described = i;
+            else if (box[i].type == QAccessible::TextRemoved)
+                emptied = i;
+            else if (box[i].type == QAccessible::Focus && ++focusCount)
+                focus = i;
+        }
+        QVERIFY2(described >= 0, "the new exercise was not described");
+        QVERIFY2(emptied >= 0, "the answer was not cleared");
+        QCOMPARE(focusCount, 1);
+        QVERIFY(focus > described && focus > emptied);
+        QCOMPARE(box[focus].description, next);
+#ifdef Q_OS_LINUX
+        QVERIFY2(box[focus].id != box[emptied].id, "the focus came from the object that reported the text change");
+#endif
     });
 }
 
@@ -168,16 +242,14 @@ void TestAccessibility::linkActionClicksAfterReturning()
 {
     Form1->show();
     QVERIFY(Activate(Form1));
-    bool openedInsideAction = false;
-    bool opened = false;
+    bool openedInsideAction = true;
     WhileModal(
         Form3,
         [&] {
-        Accessible(Form1->Label2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        openedInsideAction = Form3->isVisible();
-        QTRY_VERIFY(opened);
+            Accessible(Form1->Label2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            openedInsideAction = Form3->isVisible();
         },
-        [&] { opened = Form3->IsModal(); });
+        [] { QCOMPARE(QApplication::activeModalWidget(), Form3); });
     QVERIFY(!openedInsideAction);
     QVERIFY(!Form3->isVisible());
 }
@@ -193,7 +265,7 @@ void TestAccessibility::actionsBehindAModalWindowDoNothing()
         Form1->InfoAutore1->trigger();
         QTest::qWait(100);
         QCOMPARE(watch.stacked, QStringList());
-        QVERIFY(Form2->IsModal());
+        QVERIFY(Form2->isShownModally());
     });
 }
 
@@ -201,27 +273,21 @@ void TestAccessibility::actionsBehindAModalWindowDoNothing()
 // second box and judges nothing more; nor does a base change under the box.
 void TestAccessibility::calcolaPressedUnderTheMessageBoxJudgesNothing()
 {
-    int boxes = 0;
-    WhileOpen(Form7, [&] {
+    WhileOpen(Form7, [] {
         Form7->Edit3->setText(QStringLiteral("50"));
-        QString dividendUnderTheBox;
-        QTimer::singleShot(0, Form7, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            ++boxes;
-            StackWatch watch(box);
-            dividendUnderTheBox = Form7->Edit1->text();
-            Accessible(Form7->Button1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            Accessible(Form7->RadioButton4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            QTest::qWait(300); // a button's press action clicks it after a short animation
-            QCOMPARE(watch.stacked, QStringList());
-            QVERIFY(Form7->RadioButton1->isChecked());
-            QVERIFY(!Form7->RadioButton4->isChecked());
-            QCOMPARE(Form7->Edit1->text(), dividendUnderTheBox);
-            box->accept();
-        });
         Form7->Button1->click();
-        QCOMPARE(boxes, 1);
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        StackWatch watch(box);
+        const QString dividendUnderTheBox = Form7->Edit1->text();
+        Accessible(Form7->Button1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        Accessible(Form7->RadioButton4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(300); // a button's press action clicks it after a short animation
+        QCOMPARE(watch.stacked, QStringList());
+        QVERIFY(Form7->RadioButton1->isChecked());
+        QVERIFY(!Form7->RadioButton4->isChecked());
+        QCOMPARE(Form7->Edit1->text(), dividendUnderTheBox);
+        box->accept();
         QCOMPARE(Form7->Edit2->text(), QStringLiteral("2"));
         QVERIFY(Form7->Edit3->text().isEmpty());
         QTest::qWait(300);

@@ -9,6 +9,7 @@
 #include "Molt.h"
 #include "Sott.h"
 
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,10 +19,10 @@ using namespace numbrio;
 
 namespace {
 
-TExerciseForm *Drill(const QString &name)
+DrillForm *Drill(const QString &name)
 {
-    for (TExerciseForm *drill : {static_cast<TExerciseForm *>(Form2), static_cast<TExerciseForm *>(Form3),
-                                 static_cast<TExerciseForm *>(Form4), static_cast<TExerciseForm *>(Form7)})
+    for (DrillForm *drill : {static_cast<DrillForm *>(Form2), static_cast<DrillForm *>(Form3),
+                             static_cast<DrillForm *>(Form4), static_cast<DrillForm *>(Form7)})
         if (drill->objectName() == name)
             return drill;
     return nullptr;
@@ -38,11 +39,11 @@ void Click(QWidget *control, QPoint at = {5, 5})
 }
 
 // The result worked out here in whole numbers, from the operands on display.
-int Expected(const TExerciseForm *drill)
+int Expected(const DrillForm *drill)
 {
     const int a = drill->Edit1->text().toInt();
     const int b = drill->Edit2->text().toInt();
-    switch (drill->Operazione()) {
+    switch (drill->operazione()) {
     case Operazione::Addizione: return a + b;
     case Operazione::Sottrazione: return a - b;
     case Operazione::Moltiplicazione: return a * b;
@@ -52,14 +53,14 @@ int Expected(const TExerciseForm *drill)
 }
 
 // Whether the operands on display are an exercise the drill can show.
-bool Plausible(const TExerciseForm *drill, int tabellina = 2)
+bool Plausible(const DrillForm *drill, int tabellina = 2)
 {
     bool ok1 = false, ok2 = false;
     const int a = drill->Edit1->text().toInt(&ok1);
     const int b = drill->Edit2->text().toInt(&ok2);
     if (!ok1 || !ok2 || QString::number(a) != drill->Edit1->text() || QString::number(b) != drill->Edit2->text())
         return false;
-    switch (drill->Operazione()) {
+    switch (drill->operazione()) {
     case Operazione::Addizione: return a >= 0 && a <= 99 && b >= 0 && b <= 99;
     case Operazione::Sottrazione: return b >= 0 && a >= b && a <= 99;
     case Operazione::Moltiplicazione: return a >= 0 && a <= 9 && b >= 0 && b <= 9;
@@ -81,7 +82,7 @@ QStringList TabCycle(QWidget *window, bool forward, int steps)
     return names;
 }
 
-using Action = std::function<void(TExerciseForm *)>;
+using Action = std::function<void(DrillForm *)>;
 
 } // namespace
 
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void divisionBases_data();
     void divisionBases();
     void clickOnSelectedBaseChangesNothing();
+    void basePressedAndLetGo_data();
+    void basePressedAndLetGo();
     void baseChosenByArrowKey_data();
     void baseChosenByArrowKey();
     void answerBoxTakesAMegabyte();
@@ -136,7 +139,7 @@ void TestDrills::drillLayout()
     QFETCH(QRect, signBounds);
     QFETCH(int, signHeight);
     QFETCH(int, closeTop);
-    TExerciseForm *drill = Drill(QString::fromLatin1(QTest::currentDataTag()));
+    DrillForm *drill = Drill(QString::fromLatin1(QTest::currentDataTag()));
     drill->ensurePolished(); // a window never shown lays itself out when asked
     QCOMPARE(drill->GroupBox1->geometry(), groupBox);
     QCOMPARE(drill->GroupBox1->palette().color(QPalette::Window), QColor(0, 128, 0));
@@ -175,19 +178,19 @@ void TestDrills::answerRoad_data()
     QTest::addColumn<int>("offset"); // added to the right result; -1 types nothing
     QTest::addColumn<Action>("judge");
     QTest::addColumn<QString>("message");
-    const Action enter = [](TExerciseForm *d) { Press(d, Qt::Key_Return); };
-    const Action keypadEnter = [](TExerciseForm *d) { Press(d, Qt::Key_Enter, Qt::KeypadModifier); };
-    const Action click = [](TExerciseForm *d) { Click(d->Button1); };
-    const Action altC = [](TExerciseForm *d) { Press(d, Qt::Key_C, Qt::AltModifier); };
-    const Action tabThenSpace = [](TExerciseForm *d) {
+    const Action enter = [](DrillForm *d) { Press(d, Qt::Key_Return); };
+    const Action keypadEnter = [](DrillForm *d) { Press(d, Qt::Key_Enter, Qt::KeypadModifier); };
+    const Action click = [](DrillForm *d) { Click(d->Button1); };
+    const Action altC = [](DrillForm *d) { Press(d, Qt::Key_C, Qt::AltModifier); };
+    const Action tabThenSpace = [](DrillForm *d) {
         Press(d, Qt::Key_Tab);
         Press(d, Qt::Key_Space);
     };
-    const Action tabThenEnter = [](TExerciseForm *d) {
+    const Action tabThenEnter = [](DrillForm *d) {
         Press(d, Qt::Key_Tab);
         Press(d, Qt::Key_Return);
     };
-    const Action tabThenC = [](TExerciseForm *d) {
+    const Action tabThenC = [](DrillForm *d) {
         Press(d, Qt::Key_Tab);
         Press(d, Qt::Key_C);
     };
@@ -212,7 +215,7 @@ void TestDrills::answerRoad()
     QFETCH(int, offset);
     QFETCH(Action, judge);
     QFETCH(QString, message);
-    TExerciseForm *form = Drill(drill);
+    DrillForm *form = Drill(drill);
 
     WhileOpen(form, [&] {
         form->Edit3->setFocus();
@@ -285,14 +288,14 @@ void TestDrills::keysThatDoNothing()
 {
     QFETCH(QString, control);
     QFETCH(int, key);
-    for (TExerciseForm *drill : {static_cast<TExerciseForm *>(Form3), static_cast<TExerciseForm *>(Form7)}) {
+    for (DrillForm *drill : {static_cast<DrillForm *>(Form3), static_cast<DrillForm *>(Form7)}) {
         WhileOpen(drill, [&] {
             drill->findChild<QWidget *>(control)->setFocus();
             const QString exercise = drill->Edit1->text() + u'|' + drill->Edit2->text();
             MessageRecorder recorder;
             Press(drill, Qt::Key(key));
             QVERIFY(recorder.texts.isEmpty());
-            QVERIFY(drill->IsModal());
+            QVERIFY(drill->isShownModally());
             QCOMPARE(drill->Edit1->text() + u'|' + drill->Edit2->text(), exercise);
         });
     }
@@ -320,7 +323,7 @@ void TestDrills::tabOrder()
     QFETCH(QString, drill);
     QFETCH(QString, base);
     QFETCH(QStringList, cycle);
-    TExerciseForm *form = Drill(drill);
+    DrillForm *form = Drill(drill);
     WhileOpen(form, [&] {
         if (!base.isEmpty())
             Click(form->findChild<QWidget *>(base));
@@ -349,7 +352,7 @@ void TestDrills::focusAcrossOpenings()
         QCOMPARE(QApplication::focusWidget(), Form4->Edit3);
         // Alt+D presses Chiudi without taking the focus from the answer box.
         Press(Form4, Qt::Key_D, Qt::AltModifier);
-        QVERIFY(!Form4->IsModal());
+        QVERIFY(!Form4->isShownModally());
     });
     WhileOpen(Form4, [] { QCOMPARE(QApplication::focusWidget(), Form4->Edit3); });
     Form4->Edit3->clear();
@@ -450,6 +453,32 @@ void TestDrills::clickOnSelectedBaseChangesNothing()
     });
 }
 
+void TestDrills::basePressedAndLetGo_data()
+{
+    QTest::addColumn<QPoint>("release"); // where the button is let go, from the base's top left
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("let go over it") << QPoint(5, 5) << true;
+    QTest::newRow("let go outside it") << QPoint(5, 60) << false;
+}
+
+// Only a base let go over is chosen; whichever base the press gave the
+// focus, the chosen one stays the group's only tab stop.
+void TestDrills::basePressedAndLetGo()
+{
+    QFETCH(QPoint, release);
+    QFETCH(bool, chosen);
+    WhileOpen(Form7, [&] {
+        QVERIFY(Form7->RadioButton1->isChecked());
+        QTest::mousePress(Form7->RadioButton3, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(Form7->RadioButton3, Qt::LeftButton, {}, release);
+        QCOMPARE(Form7->RadioButton3->isChecked(), chosen);
+        QCOMPARE(Form7->RadioButton1->isChecked(), !chosen);
+        const QAbstractButton *tabStop = chosen ? Form7->RadioButton3 : Form7->RadioButton1;
+        for (const QAbstractButton *base : Form7->bases->buttons())
+            QCOMPARE(bool(base->focusPolicy() & Qt::TabFocus), base == tabStop);
+    });
+}
+
 void TestDrills::baseChosenByArrowKey_data()
 {
     QTest::addColumn<Qt::Key>("key");
@@ -524,7 +553,7 @@ void TestDrills::mainWindowLayout()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QRect, bounds);
-    auto *label = Form1->Client->findChild<TLinkLabel *>(name);
+    auto *label = Form1->client->findChild<LinkLabel *>(name);
     QVERIFY(label);
     QCOMPARE(label->text(), caption);
     QCOMPARE(label->pos(), bounds.topLeft());
@@ -534,9 +563,9 @@ void TestDrills::mainWindowLayout()
     QVERIFY(label->font().bold() && label->font().underline());
     QCOMPARE(label->font().pixelSize(), 37);
     QVERIFY(label->autoFillBackground());
-    QCOMPARE(label->palette().color(QPalette::Window), Form1->Client->palette().color(QPalette::Window));
+    QCOMPARE(label->palette().color(QPalette::Window), Form1->client->palette().color(QPalette::Window));
     QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(Form1->Client->size(), QSize(630, 424));
+    QCOMPARE(Form1->client->size(), QSize(630, 424));
     QCOMPARE(Form1->Image1->geometry(), QRect(107, -1, 522, 368));
 }
 
@@ -557,8 +586,8 @@ void TestDrills::linkClicksOnReleaseOverTheLabel()
     WhileModal(
         Form3,
         [&] {
-        QTest::mousePress(window, Qt::LeftButton, {}, link);
-        QTest::mouseRelease(window, Qt::LeftButton, {}, link);
+            QTest::mousePress(window, Qt::LeftButton, {}, link);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, link);
         },
         [] { QVERIFY(Form3->isVisible()); });
     QVERIFY(!Form3->isVisible());

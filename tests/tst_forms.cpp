@@ -4,6 +4,7 @@
 
 #include "Add.h"
 #include "Divis.h"
+#include "Fonts.h"
 #include "Main.h"
 #include "Pictures.h"
 #include "Sott.h"
@@ -63,14 +64,14 @@ void TestForms::windowSet()
     QFETCH(QSize, client);
     QFETCH(bool, resizable);
 
-    const QList<TForm *> forms = Forms();
+    const QList<LongLivedForm *> forms = Forms();
     QCOMPARE(forms.size(), 8);
-    TForm *form = forms.at(order);
+    LongLivedForm *form = forms.at(order);
     QCOMPARE(form->objectName(), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(form->windowTitle(), caption);
     QVERIFY(form->isWindow());
     if (form == Form1) // the main window's client area lies below its menu bar
-        QCOMPARE(Form1->Client->size(), client);
+        QCOMPARE(Form1->client->size(), client);
     else
         QCOMPARE(form->size(), client);
     QCOMPARE(form->minimumSize() != form->maximumSize(), resizable);
@@ -83,7 +84,7 @@ void TestForms::onlyTheMainWindowShows()
     QCOMPARE(Application->Title, QStringLiteral("Applicazioni matematiche"));
     QCOMPARE(Application->MainForm, Form1);
     QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
-    for (TForm *form : Forms())
+    for (LongLivedForm *form : Forms())
         QVERIFY2(!form->isVisible(), qPrintable(form->objectName()));
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -98,7 +99,7 @@ void TestForms::closing_data()
     QTest::newRow("Chiudi") << std::function<void()>([] { Form2->Button2->click(); }) << int(mrCancel);
     QTest::newRow("Alt+D") << std::function<void()>([] { QTest::keyClick(Form2->Edit3, Qt::Key_D, Qt::AltModifier); })
                            << int(mrCancel);
-    QTest::newRow("modal result") << std::function<void()>([] { Form2->SetModalResult(mrOk); }) << int(mrOk);
+    QTest::newRow("modal result") << std::function<void()>([] { Form2->setModalResult(mrOk); }) << int(mrOk);
 }
 
 // Every way of closing a modal window hides it, never destroys it.
@@ -106,12 +107,12 @@ void TestForms::closing()
 {
     QFETCH(std::function<void()>, close);
     QFETCH(int, result);
-    QPointer<TForm> form = Form2;
-    const TModalResult returned = WhileModal(form, [&] {
+    QPointer<LongLivedForm> form = Form2;
+    const ModalResultCode returned = WhileModal(form, [&] {
         QVERIFY(QTest::qWaitForWindowExposed(Form2));
         QVERIFY(Form2->isVisible());
         close();
-        QVERIFY(!Form2->IsModal());
+        QVERIFY(!Form2->isShownModally());
     });
     QCOMPARE(int(returned), result);
     QVERIFY(form);
@@ -167,32 +168,35 @@ void TestForms::messageBox_data()
         [](QMessageBox *box) { box->windowHandle()->close(); });
 }
 
+// The box is up, modal, as soon as ShowMessage returns; what follows the
+// message runs once it is dismissed, whichever way, and only then.
 void TestForms::messageBox()
 {
     QFETCH(std::function<void(QMessageBox *)>, dismiss);
-    bool seen = false;
-    QTimer::singleShot(0, Form1, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        QVERIFY(QTest::qWaitForWindowExposed(box));
-        seen = true;
-        QCOMPARE(box->windowTitle(), QStringLiteral("Applicazioni matematiche"));
-        QCOMPARE(box->text(), QStringLiteral("Mi dispiace,riprova"));
-        QCOMPARE(box->icon(), QMessageBox::NoIcon);
-        QCOMPARE(box->buttons().size(), 1);
-        QAbstractButton *ok = box->buttons().front();
-        QCOMPARE(ok->text().remove(u'&'), QStringLiteral("OK"));
-        QCOMPARE(box->defaultButton(), ok);
-        QCOMPARE(box->escapeButton(), ok);
-        QCOMPARE(box->parentWidget(), Form1);
-        const QRect screen = box->screen()->availableGeometry();
-        QVERIFY(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 1);
-        QVERIFY(qAbs(box->frameGeometry().center().y() - screen.center().y()) <= 1);
-        dismiss(box);
-    });
-    ShowMessage(QStringLiteral("Mi dispiace,riprova"));
-    QVERIFY(seen);
+    int followed = 0;
+    ShowMessage(QStringLiteral("Mi dispiace,riprova"), [&] { ++followed; });
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QCOMPARE(followed, 0);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Applicazioni matematiche"));
+    QCOMPARE(box->text(), QStringLiteral("Mi dispiace,riprova"));
+    QCOMPARE(box->icon(), QMessageBox::NoIcon);
+    QCOMPARE(box->buttons().size(), 1);
+    QAbstractButton *ok = box->buttons().front();
+    QCOMPARE(ok->text().remove(u'&'), QStringLiteral("OK"));
+    QCOMPARE(box->defaultButton(), ok);
+    QCOMPARE(box->escapeButton(), ok);
+    QCOMPARE(box->parentWidget(), Form1);
+    const QRect screen = box->screen()->availableGeometry();
+    QVERIFY(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(box->frameGeometry().center().y() - screen.center().y()) <= 1);
+    const QPointer<QMessageBox> gone = box;
+    dismiss(box);
+    QCOMPARE(followed, 1);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    QTRY_VERIFY(!gone); // nothing is left behind
+    QCOMPARE(followed, 1);
 }
 
 void TestForms::escapedErrorIsShownAndProgramGoesOn()
@@ -233,10 +237,10 @@ void TestForms::picturesKeepTheirPixelSize()
 
 void TestForms::everyWindowShowsTheProgramIcon()
 {
-    const QList<QSize> sizes = ProgramIcon().availableSizes();
+    const QList<QSize> sizes = programIcon().availableSizes();
     QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)) && sizes.contains(QSize(48, 48)));
-    const QImage expected = ProgramIcon().pixmap(QSize(16, 16)).toImage();
-    for (TForm *form : Forms())
+    const QImage expected = programIcon().pixmap(QSize(16, 16)).toImage();
+    for (LongLivedForm *form : Forms())
         QCOMPARE(form->windowIcon().pixmap(QSize(16, 16)).toImage(), expected);
 }
 
@@ -246,9 +250,9 @@ void TestForms::picturesAreTheFilesPixels_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QImage>("carried");
-    QTest::newRow("main picture") << QStringLiteral("main.jpg") << MainPicture();
-    QTest::newRow("smiling face") << QStringLiteral("smile.jpg") << SmilingFace();
-    QTest::newRow("sad face") << QStringLiteral("sad.jpg") << SadFace();
+    QTest::newRow("main picture") << QStringLiteral("main.jpg") << mainPicture();
+    QTest::newRow("smiling face") << QStringLiteral("smile.jpg") << smilingFace();
+    QTest::newRow("sad face") << QStringLiteral("sad.jpg") << sadFace();
 }
 
 void TestForms::picturesAreTheFilesPixels()
@@ -274,7 +278,7 @@ void TestForms::iconIsTheFilesPixels()
         QVERIFY(reader.jumpToImage(index));
         const QImage decoded = reader.read();
         QVERIFY2(!decoded.isNull(), qPrintable(reader.errorString()));
-        const QImage carried = ProgramIcon().pixmap(decoded.size()).toImage();
+        const QImage carried = programIcon().pixmap(decoded.size()).toImage();
         QCOMPARE(carried.convertToFormat(QImage::Format_ARGB32), decoded.convertToFormat(QImage::Format_ARGB32));
     }
 }
@@ -285,7 +289,7 @@ void TestForms::namedFontsOrTheirMetricTwins()
 {
     const QStringList tahoma{QStringLiteral("Tahoma")};
     const QStringList arial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
-    QVERIFY2(tahoma.contains(QFontInfo(WindowFont()).family()), qPrintable(QFontInfo(WindowFont()).family()));
+    QVERIFY2(tahoma.contains(QFontInfo(windowFont()).family()), qPrintable(QFontInfo(windowFont()).family()));
     Form2->ensurePolished(); // its controls take their fonts when it is first shown
     QVERIFY(tahoma.contains(QFontInfo(Form2->Edit3->font()).family()));
     QVERIFY(tahoma.contains(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family()));

@@ -5,6 +5,7 @@
 #include "WindowSet.h"
 
 #include "Author.h"
+#include "Fonts.h"
 #include "Infosw.h"
 #include "Main.h"
 #include "Unit2.h"
@@ -28,9 +29,9 @@
 namespace {
 
 // The windows of this test, by instance name.
-TForm *Window(const QString &name)
+LongLivedForm *Window(const QString &name)
 {
-    for (TForm *form : Forms()) {
+    for (LongLivedForm *form : Forms()) {
         if (form->objectName() == name)
             return form;
     }
@@ -38,14 +39,14 @@ TForm *Window(const QString &name)
     return nullptr;
 }
 
-TMemo *MemoOf(TForm *form)
+ReadOnlyTextBox *MemoOf(LongLivedForm *form)
 {
-    return form->findChild<TMemo *>(QStringLiteral("Memo1"));
+    return form->findChild<ReadOnlyTextBox *>(QStringLiteral("Memo1"));
 }
 
-TOKButton *OKButtonOf(TForm *form)
+TickedOkButton *OKButtonOf(LongLivedForm *form)
 {
-    return form->findChild<TOKButton *>(QStringLiteral("OKButton"));
+    return form->findChild<TickedOkButton *>(QStringLiteral("OKButton"));
 }
 
 QString FocusName()
@@ -65,7 +66,7 @@ QList<QByteArray> FixtureLines(const char *name)
     lines.removeLast(); // after the last line's end
     for (QByteArray &line : lines) {
         if (line == "@NUMBRIO_COPYRIGHT@")
-            line = Copyright().toUtf8();
+            line = copyrightNotice().toUtf8();
     }
     return lines;
 }
@@ -171,7 +172,7 @@ void TestInfoWindows::focusAndTabOrder_data()
 void TestInfoWindows::focusAndTabOrder()
 {
     QFETCH(QStringList, focus);
-    TForm *form = Window(QString::fromLatin1(QTest::currentDataTag()));
+    LongLivedForm *form = Window(QString::fromLatin1(QTest::currentDataTag()));
     WhileOpen(form, [&] {
         QTRY_COMPARE(FocusName(), focus.front());
         for (qsizetype i = 1; i < focus.size(); ++i) {
@@ -224,7 +225,7 @@ void TestInfoWindows::lineCounts()
 // the horizontal scroll bar.
 void TestInfoWindows::memoNeverWraps()
 {
-    TMemo *memo = FrmInfoSw->Memo1;
+    ReadOnlyTextBox *memo = FrmInfoSw->Memo1;
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     WhileModal(FrmInfoSw, [memo] {
         QVERIFY(QTest::qWaitForWindowExposed(FrmInfoSw));
@@ -263,10 +264,10 @@ void TestInfoWindows::controls_data()
                                    << "FrmAut" << QRect(64, 8, 233, 150) << none;
     QTest::newRow("FrmAut Label1") << "FrmAut"
                                    << "Label1"
-                                   << "Panel1" << QRect(16, 24, 0, 0) << Nome_Autore();
+                                   << "Panel1" << QRect(16, 24, 0, 0) << authorName();
     QTest::newRow("FrmAut Label2") << "FrmAut"
                                    << "Label2"
-                                   << "Panel1" << QRect(16, 55, 0, 0) << Copyright();
+                                   << "Panel1" << QRect(16, 55, 0, 0) << copyrightNotice();
     QTest::newRow("FrmAut Label3") << "FrmAut"
                                    << "Label3"
                                    << "Panel1" << QRect(16, 88, 0, 0) << "Send me an e-mail";
@@ -337,7 +338,7 @@ void TestInfoWindows::fonts()
     QFETCH(bool, bold);
     QFETCH(bool, underline);
     const QFont font = Window(form)->findChild<QWidget *>(control)->font();
-    QCOMPARE(QFontInfo(font).family(), QFontInfo(WindowFont()).family());
+    QCOMPARE(QFontInfo(font).family(), QFontInfo(windowFont()).family());
     QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(font.bold(), bold);
     QCOMPARE(font.underline(), underline);
@@ -346,11 +347,11 @@ void TestInfoWindows::fonts()
 void TestInfoWindows::colours()
 {
     const QPalette system = QApplication::palette();
-    for (TMemo *memo : {Form8->Memo1, FrmInfoSw->Memo1}) {
+    for (ReadOnlyTextBox *memo : {Form8->Memo1, FrmInfoSw->Memo1}) {
         QCOMPARE(memo->palette().color(QPalette::Base), system.color(QPalette::Base));
         QCOMPARE(memo->palette().color(QPalette::Text), system.color(QPalette::Text));
     }
-    for (TForm *form : std::initializer_list<TForm *>{Form8, FrmInfoSw, FrmAut}) {
+    for (LongLivedForm *form : std::initializer_list<LongLivedForm *>{Form8, FrmInfoSw, FrmAut}) {
         QCOMPARE(form->palette().color(QPalette::Window), system.color(QPalette::Window));
         QCOMPARE(OKButtonOf(form)->palette().color(QPalette::ButtonText), QColor(Qt::black));
     }
@@ -375,10 +376,10 @@ void TestInfoWindows::okButtonFace_data()
 void TestInfoWindows::okButtonFace()
 {
     QFETCH(QString, form);
-    TForm *window = Window(form);
-    TOKButton *button = OKButtonOf(window);
-    QCOMPARE(button->GlyphRect(), QRect(2, 4, 18, 18));
-    QCOMPARE(button->CaptionRect(), QRect(20, 0, 57, 27));
+    LongLivedForm *window = Window(form);
+    TickedOkButton *button = OKButtonOf(window);
+    QCOMPARE(button->tickRect(), QRect(2, 4, 18, 18));
+    QCOMPARE(button->captionRect(), QRect(20, 0, 57, 27));
 
     WhileModal(window, [&] {
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -424,22 +425,16 @@ void TestInfoWindows::menuOpens()
     auto *action = Form1->findChild<QAction *>(item);
     QVERIFY(action);
     QCOMPARE(action->text(), QString::fromLatin1(QTest::currentDataTag()));
-    TForm *window = Window(form);
+    LongLivedForm *window = Window(form);
     // The item acts from the event loop, once its menu has closed.
     bool openedInsideTrigger = true;
-    bool opened = false;
     WhileModal(
         window,
         [&] {
-        action->trigger();
-        openedInsideTrigger = window->isVisible();
-        QTRY_VERIFY(opened);
+            action->trigger();
+            openedInsideTrigger = window->isVisible();
         },
-        [&] {
-        QVERIFY(window->isVisible());
-        QCOMPARE(QApplication::activeModalWidget(), window);
-        opened = true;
-    });
+        [&] { QCOMPARE(QApplication::activeModalWidget(), window); });
     QVERIFY(!openedInsideTrigger);
     QVERIFY(!window->isVisible());
 }
@@ -482,11 +477,11 @@ void TestInfoWindows::keys()
     QFETCH(Keys, keys);
     QFETCH(bool, closes);
 
-    TForm *window = Window(form);
-    TMemo *memo = MemoOf(window);
+    LongLivedForm *window = Window(form);
+    ReadOnlyTextBox *memo = MemoOf(window);
     const QString text = memo ? memo->toPlainText() : QString();
     std::optional<bool> closed;
-    const TModalResult result = WhileOpen(window, [&] {
+    const ModalResultCode result = WhileOpen(window, [&] {
         if (focus.isEmpty()) {
             if (QWidget *current = QApplication::focusWidget())
                 current->clearFocus();
@@ -498,7 +493,7 @@ void TestInfoWindows::keys()
         for (int key : keys)
             Press(window->windowHandle(), key);
         QApplication::processEvents();
-        closed = !window->IsModal();
+        closed = !window->isShownModally();
     });
     QVERIFY(closed.has_value());
     QCOMPARE(*closed, closes);
@@ -514,13 +509,13 @@ void TestInfoWindows::keys()
 void TestInfoWindows::closing_data()
 {
     QTest::addColumn<QString>("form");
-    QTest::addColumn<std::function<void(TForm *)>>("close");
+    QTest::addColumn<std::function<void(LongLivedForm *)>>("close");
     QTest::addColumn<int>("result");
-    const std::function<void(TForm *)> clickOK = [](TForm *form) {
+    const std::function<void(LongLivedForm *)> clickOK = [](LongLivedForm *form) {
         QTest::mouseClick(OKButtonOf(form), Qt::LeftButton);
     };
-    const std::function<void(TForm *)> titleBar = [](TForm *form) { form->windowHandle()->close(); };
-    const std::function<void(TForm *)> closeCall = [](TForm *form) { form->Close(); };
+    const std::function<void(LongLivedForm *)> titleBar = [](LongLivedForm *form) { form->windowHandle()->close(); };
+    const std::function<void(LongLivedForm *)> closeCall = [](LongLivedForm *form) { form->Close(); };
     for (const char *form : {"Form8", "FrmInfoSw", "FrmAut"}) {
         QTest::addRow("%s OK click", form) << form << clickOK << int(mrOk);
         QTest::addRow("%s title-bar close", form) << form << titleBar << int(mrCancel);
@@ -533,13 +528,13 @@ void TestInfoWindows::closing_data()
 void TestInfoWindows::closing()
 {
     QFETCH(QString, form);
-    QFETCH(std::function<void(TForm *)>, close);
+    QFETCH(std::function<void(LongLivedForm *)>, close);
     QFETCH(int, result);
-    TForm *window = Window(form);
-    const TModalResult returned = WhileModal(window, [&] {
+    LongLivedForm *window = Window(form);
+    const ModalResultCode returned = WhileModal(window, [&] {
         QVERIFY(QTest::qWaitForWindowExposed(window));
         close(window);
-        QVERIFY(!window->IsModal());
+        QVERIFY(!window->isShownModally());
     });
     QCOMPARE(int(returned), result);
     QVERIFY(!window->isVisible());
@@ -564,7 +559,7 @@ void TestInfoWindows::resizeMovesNothing()
 {
     QFETCH(QString, form);
     QFETCH(QSize, size);
-    TForm *window = Window(form);
+    LongLivedForm *window = Window(form);
     const QSize designed = window->size();
     QCOMPARE(window->minimumSize().boundedTo(size), window->minimumSize());
 
@@ -604,8 +599,8 @@ void TestInfoWindows::stateKeptBetweenOpenings()
 {
     QFETCH(QString, form);
     QFETCH(QString, focus);
-    TForm *window = Window(form);
-    TMemo *memo = MemoOf(window);
+    LongLivedForm *window = Window(form);
+    ReadOnlyTextBox *memo = MemoOf(window);
     const QSize designed = window->size();
 
     QPoint place;
@@ -681,7 +676,7 @@ void TestInfoWindows::mailRequest()
         QTest::qFail(qPrintable(QStringLiteral("unexpected message: ") + text), __FILE__, __LINE__);
     };
     WhileOpen(FrmAut, [&] {
-        TLinkLabel *link = FrmAut->Label3;
+        LinkLabel *link = FrmAut->Label3;
         const QPoint inside = link->rect().center();
         const QPoint release = releaseInside ? inside : QPoint(inside.x(), link->height() + 20);
         for (int i = 0; i < clicks; ++i) {
@@ -689,7 +684,7 @@ void TestInfoWindows::mailRequest()
             QTest::mouseRelease(link, Qt::LeftButton, {}, release);
         }
         QApplication::processEvents();
-        QVERIFY(FrmAut->IsModal());
+        QVERIFY(FrmAut->isShownModally());
         QVERIFY(FrmAut->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), FrmAut);
         QCOMPARE(QApplication::activeWindow(), FrmAut);

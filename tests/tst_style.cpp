@@ -1,6 +1,6 @@
 // The program's style: what start-up loads, and the icons the windows still
 // take from the platform's style.
-#include "Forms.h"
+#include "Application.h"
 #include "Program.h"
 
 #include <QFile>
@@ -70,8 +70,8 @@ void TestStyle::windowsLook()
 // As the program starts: the application with its style, then the windows.
 int main(int argc, char *argv[])
 {
-    TApplication application(argc, argv);
-    CreateWindowSet();
+    FormApplication application(argc, argv);
+    createWindowSet();
     TestStyle test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -18,6 +18,6 @@ const ExerciseLayout Layout{
 } // namespace
 
 TForm2::TForm2(QWidget *owner)
-    : TExerciseForm(Layout, owner)
+    : DrillForm(Layout, owner)
 {
 }

@@ -3,8 +3,10 @@
 
 #include "Exercise.h"
 
-class TForm2 : public TExerciseForm
+class TForm2 : public DrillForm
 {
+    Q_OBJECT
+
 public:
     explicit TForm2(QWidget *owner);
 };

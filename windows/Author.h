@@ -6,11 +6,11 @@
 
 #include <QString>
 
-inline QString Nome_Autore()
+inline QString authorName()
 {
     return QString::fromUtf8(settings::Autore);
 }
-inline QString Copyright()
+inline QString copyrightNotice()
 {
     return QString::fromUtf8(settings::Copyright);
 }

@@ -1,6 +1,9 @@
 #include "Divis.h"
 
+#include "ScreenReader.h"
+
 #include <QButtonGroup>
+#include <QShowEvent>
 
 using namespace numbrio;
 
@@ -22,10 +25,10 @@ const ExerciseLayout Layout{
 };
 
 struct BaseLayout {
-    TRadioButton *TForm7::*button;
+    TabStopRadioButton *TForm7::*button;
     const char *name;
     const char *caption;
-    Bounds bounds;
+    QRect bounds;
 };
 
 // In the order of Tabella_Basi: 2, 3, 5, 7.
@@ -39,18 +42,18 @@ constexpr BaseLayout baseLayouts[] = {
 } // namespace
 
 TForm7::TForm7(QWidget *owner)
-    : TExerciseForm(Layout, owner)
-    , Bases(new QButtonGroup(this))
+    : DrillForm(Layout, owner)
+    , bases(new QButtonGroup(this))
 {
     for (std::size_t row = 0; row < std::size(baseLayouts); ++row) {
         const BaseLayout &base = baseLayouts[row];
-        auto *button = new TRadioButton(QString::fromUtf8(base.caption), base.bounds, GroupBox1);
+        auto *button = new TabStopRadioButton(QString::fromUtf8(base.caption), base.bounds, GroupBox1);
         button->setObjectName(QLatin1String(base.name));
-        Bases->addButton(button, int(row));
+        bases->addButton(button, int(row));
         this->*base.button = button;
     }
-    connect(Bases, &QButtonGroup::idToggled, this, [this](int row, bool checked) {
-        TRadioButton::UpdateTabStops(Bases->buttons());
+    connect(bases, &QButtonGroup::idToggled, this, [this](int row, bool checked) {
+        TabStopRadioButton::updateTabStops(bases->buttons());
         if (!checked)
             return;
         switch (row) {
@@ -78,13 +81,13 @@ void TForm7::FormCreate()
     Inizializza_Generatore();
 }
 
-void TForm7::Start()
+void TForm7::start()
 {
     Inizializza_Generatore();
-    Bases->setExclusive(false);
-    for (QAbstractButton *base : Bases->buttons())
+    bases->setExclusive(false);
+    for (QAbstractButton *base : bases->buttons())
         base->setChecked(false);
-    Bases->setExclusive(true);
+    bases->setExclusive(true);
     Image1->hide();
     Image2->hide();
     Edit1->clear();
@@ -97,40 +100,50 @@ void TForm7::FormActivate()
         RadioButton1->setChecked(true);
 }
 
+void TForm7::showEvent(QShowEvent *event)
+{
+    DrillForm::showEvent(event);
+    if (!event->spontaneous()) // shown by the program, not restored by the desktop
+        FormActivate();
+}
+
 void TForm7::RadioButton1Click()
 {
-    BaseSelected(0);
+    baseSelected(0);
 }
 void TForm7::RadioButton2Click()
 {
-    BaseSelected(1);
+    baseSelected(1);
 }
 void TForm7::RadioButton3Click()
 {
-    BaseSelected(2);
+    baseSelected(2);
 }
 void TForm7::RadioButton4Click()
 {
-    BaseSelected(3);
+    baseSelected(3);
 }
 
-void TForm7::BaseSelected(std::size_t row)
+void TForm7::baseSelected(std::size_t row)
 {
-    ShowExercise(Primo_Esercizio(Operazione::Divisione, Tabella_Basi[row].tabellina));
+    // The answer box comes back with a new exercise: news to a screen reader
+    // that may still hold the old one (Orca 48 read the old description).
+    announceFocusAnew(Edit3);
+    showExercise(Primo_Esercizio(Operazione::Divisione, Tabella_Basi[row].tabellina));
     Edit3->setFocus();
     // An arrow key selects the next base and then gives that base the focus;
     // the answer box takes it back once the key has been handled.
     QMetaObject::invokeMethod(
         Edit3,
         [this] {
-        if (isVisible() && qobject_cast<QRadioButton *>(focusWidget()))
-            Edit3->setFocus();
+            if (isVisible() && qobject_cast<QRadioButton *>(focusWidget()))
+                Edit3->setFocus();
         },
         Qt::QueuedConnection);
 }
 
-void TForm7::NextExercise()
+void TForm7::nextExercise()
 {
-    if (const int row = Bases->checkedId(); row >= 0)
-        ShowExercise(Prossimo_Esercizio(Operazione::Divisione, Tabella_Basi[std::size_t(row)].tabellina));
+    if (const int row = bases->checkedId(); row >= 0)
+        showExercise(Prossimo_Esercizio(Operazione::Divisione, Tabella_Basi[std::size_t(row)].tabellina));
 }

@@ -1,11 +1,16 @@
 #include "Exercise.h"
 
+#include "Application.h"
+#include "Fonts.h"
+#include "Input.h"
 #include "Pictures.h"
-#include "Speech.h"
+#include "Polish.h"
+#include "ScreenReader.h"
 
 #include <QKeyEvent>
 
 #include <limits>
+#include <string_view>
 
 using namespace numbrio;
 
@@ -14,20 +19,21 @@ namespace {
 // What every exercise window has in the same place, at 96 dpi.
 constexpr QPoint FacePlace{330, 20};
 constexpr QPoint EqualsPlace{278, 135};
-constexpr Bounds Operand1Bounds{27, 132, 65, 47};
-constexpr Bounds Operand2Bounds{183, 132, 65, 47};
-constexpr Bounds AnswerBounds{330, 132, 121, 47};
-constexpr Bounds CalculateBounds{330, 216, 75, 25};
+constexpr QRect Operand1Bounds{27, 132, 65, 47};
+constexpr QRect Operand2Bounds{183, 132, 65, 47};
+constexpr QRect AnswerBounds{330, 132, 121, 47};
+constexpr QRect CalculateBounds{330, 216, 75, 25};
 constexpr int CloseLeft = 330;
 constexpr QSize ButtonSize{75, 25};
 constexpr int NumberHeight = 32;
 const QColor Green(0, 128, 0);
 
-QLineEdit *NumberBox(const Bounds &bounds, bool readOnly, QWidget *parent)
+QLineEdit *numberBox(const QRect &bounds, bool readOnly, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
-    box->setGeometry(bounds.rect());
-    SetFontWhenShown(box, Tahoma(NumberHeight));
+    box->setGeometry(bounds);
+    // Its font once polished: a window that stays hidden loads no font engine for it.
+    whenPolished(box, [box] { box->setFont(tahoma(NumberHeight)); });
     box->setReadOnly(readOnly);
     if (readOnly) {
         box->setFrame(false);
@@ -40,42 +46,41 @@ QLineEdit *NumberBox(const Bounds &bounds, bool readOnly, QWidget *parent)
 
 } // namespace
 
-TExerciseForm::TExerciseForm(const ExerciseLayout &layout, QWidget *owner)
-    : TForm(owner)
+DrillForm::DrillForm(const ExerciseLayout &layout, QWidget *owner)
+    : LongLivedForm(owner)
     , layout(layout)
 {
     setObjectName(QLatin1String(layout.name));
     setWindowTitle(QString::fromUtf8(layout.caption));
-    SetClientSize(layout.client, layout.resizable);
+    setClientSize(layout.client, layout.resizable);
 
     GroupBox1 = new QFrame(this);
     GroupBox1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    GroupBox1->setGeometry(layout.groupBox.rect());
+    GroupBox1->setGeometry(layout.groupBox);
     GroupBox1->setAutoFillBackground(true);
     QPalette green = GroupBox1->palette();
     green.setColor(QPalette::Window, Green);
     GroupBox1->setPalette(green);
 
-    Image2 = NewPicture(SadFace(), FacePlace, GroupBox1);
+    Image2 = newPicture(sadFace(), FacePlace, GroupBox1);
     Image2->setAccessibleName(QStringLiteral("faccina triste"));
-    Image1 = NewPicture(SmilingFace(), FacePlace, GroupBox1);
+    Image1 = newPicture(smilingFace(), FacePlace, GroupBox1);
     Image1->setAccessibleName(QStringLiteral("faccina sorridente"));
     const std::string_view sign = Descrivi(layout.operazione).segno;
-    Label1 = new TLabel(QString::fromUtf8(sign.data(), sign.size()), layout.operatorPlace,
-                        Tahoma(layout.operatorHeight), GroupBox1);
+    Label1 = new FittingLabel(QString::fromUtf8(sign.data(), sign.size()), layout.operatorPlace,
+                              tahoma(layout.operatorHeight), GroupBox1);
     Label1->setAccessibleName(QString::fromUtf8(layout.operatorName));
-    Label2 = new TLabel(QStringLiteral("="), EqualsPlace, Tahoma(NumberHeight), GroupBox1);
+    Label2 = new FittingLabel(QStringLiteral("="), EqualsPlace, tahoma(NumberHeight), GroupBox1);
     Label2->setAccessibleName(QStringLiteral("uguale"));
-    Edit1 = NumberBox(Operand1Bounds, true, GroupBox1);
+    Edit1 = numberBox(Operand1Bounds, true, GroupBox1);
     Edit1->setAccessibleName(QStringLiteral("primo numero"));
-    Edit2 = NumberBox(Operand2Bounds, true, GroupBox1);
+    Edit2 = numberBox(Operand2Bounds, true, GroupBox1);
     Edit2->setAccessibleName(QStringLiteral("secondo numero"));
-    Edit3 = NumberBox(AnswerBounds, false, GroupBox1);
+    Edit3 = numberBox(AnswerBounds, false, GroupBox1);
     Edit3->setAccessibleName(QStringLiteral("risultato"));
     Edit3->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
-    Button1 = new TButton(QStringLiteral("&Calcola"), CalculateBounds, GroupBox1);
-    Button2 = new TButton(QStringLiteral("Chiu&di"),
-                          {CloseLeft, layout.closeTop, ButtonSize.width(), ButtonSize.height()}, GroupBox1);
+    Button1 = new EnterButton(QStringLiteral("&Calcola"), CalculateBounds, GroupBox1);
+    Button2 = new EnterButton(QStringLiteral("Chiu&di"), QRect({CloseLeft, layout.closeTop}, ButtonSize), GroupBox1);
 
     const std::pair<QWidget *, const char *> names[] = {
         {GroupBox1, "GroupBox1"}, {Image1, "Image1"}, {Image2, "Image2"}, {Label1, "Label1"},   {Label2, "Label2"},
@@ -93,60 +98,60 @@ TExerciseForm::TExerciseForm(const ExerciseLayout &layout, QWidget *owner)
     Edit3->setFocus();
 
     Edit3->installEventFilter(this);
-    Button1->OnClick(this, [this] { Button1Click(); });
-    Button2->OnClick(this, [this] { Button2Click(); });
+    Button1->onClick(this, [this] { Button1Click(); });
+    Button2->onClick(this, [this] { Button2Click(); });
 }
 
-void TExerciseForm::Start()
+void DrillForm::start()
 {
     Inizializza_Generatore();
     Image1->hide();
     Image2->hide();
-    ShowExercise(Primo_Esercizio(layout.operazione));
+    showExercise(Primo_Esercizio(layout.operazione));
 }
 
-void TExerciseForm::ShowExercise(const Esercizio &next)
+void DrillForm::showExercise(const Esercizio &next)
 {
-    exercise = next;
-    Edit1->setText(QString::number(exercise.Operando1));
-    Edit2->setText(QString::number(exercise.Operando2));
-    // A screen reader speaks the exercise from the answer box, where the learner types.
-    Edit3->setAccessibleDescription(Spoken());
+    shown = next;
+    Edit1->setText(QString::number(shown.Operando1));
+    Edit2->setText(QString::number(shown.Operando2));
+    // A screen reader speaks the exercise from the answer box, where the child types.
+    Edit3->setAccessibleDescription(spokenExercise());
 }
 
-QString TExerciseForm::Spoken() const
+QString DrillForm::spokenExercise() const
 {
     return QStringLiteral("%1 %2 %3 uguale").arg(Edit1->text(), QString::fromUtf8(layout.operatorName), Edit2->text());
 }
 
-void TExerciseForm::NextExercise()
+void DrillForm::nextExercise()
 {
-    ShowExercise(Prossimo_Esercizio(layout.operazione));
+    showExercise(Prossimo_Esercizio(layout.operazione));
 }
 
-void TExerciseForm::Button1Click()
+void DrillForm::Button1Click()
 {
-    const Esito esito = Valuta_Risposta(exercise, Edit3->text().toStdString());
+    const Esito esito = Valuta_Risposta(shown, Edit3->text().toStdString());
     QLabel *face = esito == Esito::Giusto ? Image1 : Image2;
     face->show();
-    ShowMessage(QString::fromUtf8(Messaggio_Esito(esito).data(), Messaggio_Esito(esito).size()));
-    // Before the next exercise is described: its description and the focus
-    // below then come from an answer box new to the screen reader.
-    AnnounceFocusAnew(Edit3);
-    // No repaint comes between these: the next exercise appears with an
-    // empty answer box, the caret in it and no face.
-    NextExercise();
-    Edit3->clear();
-    Edit3->setFocus();
-    face->hide();
+    const std::string_view message = Messaggio_Esito(esito);
+    ShowMessage(QString::fromUtf8(message.data(), message.size()), [this, face] {
+        // No repaint comes between these: the next exercise appears with an
+        // empty answer box, the caret in it and no face.
+        Edit3->clear();
+        announceFocusAnew(Edit3);
+        nextExercise();
+        Edit3->setFocus();
+        face->hide();
+    });
 }
 
-void TExerciseForm::Button2Click()
+void DrillForm::Button2Click()
 {
     Close();
 }
 
-void TExerciseForm::Edit3KeyPress(QChar &key)
+void DrillForm::Edit3KeyPress(QChar &key)
 {
     // Enter judges the answer, as "&Calcola" does, and is swallowed.
     if (key == u'\r') {
@@ -156,16 +161,16 @@ void TExerciseForm::Edit3KeyPress(QChar &key)
     }
 }
 
-bool TExerciseForm::eventFilter(QObject *watched, QEvent *event)
+bool DrillForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit3 && event->type() == QEvent::KeyPress) {
         const auto *press = static_cast<QKeyEvent *>(event);
-        QChar key = IsEnter(press) ? QChar(u'\r') : press->text().isEmpty() ? QChar() : press->text().front();
+        QChar key = isEnter(press) ? QChar(u'\r') : press->text().isEmpty() ? QChar() : press->text().front();
         if (!key.isNull()) {
             Edit3KeyPress(key);
             if (key.isNull())
                 return true;
         }
     }
-    return TForm::eventFilter(watched, event);
+    return LongLivedForm::eventFilter(watched, event);
 }

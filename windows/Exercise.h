@@ -3,8 +3,9 @@
 // faces. Each drill's window is this one with its own layout data.
 #pragma once
 
-#include "Controls.h"
-#include "Forms.h"
+#include "Buttons.h"
+#include "FittingLabel.h"
+#include "Form.h"
 #include "esercizi.h"
 
 #include <QFrame>
@@ -17,36 +18,38 @@ struct ExerciseLayout {
     const char *operatorName; // what a screen reader says for the sign
     QSize client;
     bool resizable;
-    Bounds groupBox;
+    QRect groupBox;
     QPoint operatorPlace;
     int operatorHeight;
     int closeTop;
 };
 
-class TExerciseForm : public TForm
+class DrillForm : public LongLivedForm
 {
+    Q_OBJECT
+
 public:
-    TExerciseForm(const ExerciseLayout &layout, QWidget *owner);
+    DrillForm(const ExerciseLayout &layout, QWidget *owner);
 
     // Sets the drill up for an opening from the main window.
-    virtual void Start();
+    virtual void start();
 
-    numbrio::Operazione Operazione() const { return layout.operazione; }
-    const numbrio::Esercizio &Exercise() const { return exercise; }
-    void ShowExercise(const numbrio::Esercizio &next);
+    numbrio::Operazione operazione() const { return layout.operazione; }
+    const numbrio::Esercizio &exercise() const { return shown; }
+    void showExercise(const numbrio::Esercizio &next);
     // The exercise on display in words, as a screen reader says it: "86 più 67 uguale".
-    QString Spoken() const;
+    QString spokenExercise() const;
 
-    QFrame *GroupBox1; // a caption-less group box: an etched frame filled with green
-    QLabel *Image2;
-    QLabel *Image1;
-    TLabel *Label1;
-    TLabel *Label2;
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
-    QLineEdit *Edit3;
-    TButton *Button1;
-    TButton *Button2;
+    QFrame *GroupBox1; // the green area, a caption-less group box with an etched frame
+    QLabel *Image2; // the sad face, after a wrong answer
+    QLabel *Image1; // the smiling face, after a right answer
+    FittingLabel *Label1; // the operator's sign
+    FittingLabel *Label2; // "="
+    QLineEdit *Edit1; // the first operand, read-only
+    QLineEdit *Edit2; // the second operand, read-only
+    QLineEdit *Edit3; // the answer box
+    EnterButton *Button1; // "&Calcola", which judges the answer
+    EnterButton *Button2; // "Chiu&di", which closes the drill
 
     void Button1Click();
     void Button2Click();
@@ -54,11 +57,11 @@ public:
 
 protected:
     // The exercise that follows an answer, right or wrong.
-    virtual void NextExercise();
+    virtual void nextExercise();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     const ExerciseLayout &layout;
-    numbrio::Esercizio exercise;
+    numbrio::Esercizio shown;
 };

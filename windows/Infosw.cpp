@@ -1,6 +1,7 @@
 #include "Infosw.h"
 
 #include "Author.h"
+#include "Fonts.h"
 
 TFrmInfoSw *FrmInfoSw = nullptr;
 
@@ -8,12 +9,12 @@ namespace {
 
 constexpr QSize ClientSize{785, 423};
 constexpr QPoint Label1Place{8, 8};
-constexpr Bounds Memo1Bounds{8, 27, 769, 358};
-constexpr Bounds OKButtonBounds{335, 391, 77, 27};
+constexpr QRect Memo1Bounds{8, 27, 769, 358};
+constexpr QRect OKButtonBounds{335, 391, 77, 27};
 
 // Line by line, blank lines and trailing spaces included; some lines break
 // in mid-sentence. The version in the label and the heading is fixed text.
-QStringList InfoText()
+QStringList infoText()
 {
     return {
         QStringLiteral("\t\t\t") + QString(53, u' ') + QStringLiteral("NUMBRIO INFO"),
@@ -33,7 +34,7 @@ QStringList InfoText()
         QString(),
         QString(),
         QString(),
-        Copyright(),
+        copyrightNotice(),
         QString(),
         QString(),
         QString(),
@@ -45,17 +46,17 @@ QStringList InfoText()
 } // namespace
 
 TFrmInfoSw::TFrmInfoSw(QWidget *owner)
-    : TForm(owner)
+    : LongLivedForm(owner)
 {
     setObjectName(QStringLiteral("FrmInfoSw"));
     setWindowTitle(QStringLiteral("Numbrio info"));
-    SetClientSize(ClientSize, true);
+    setClientSize(ClientSize, true);
 
-    Label1 = new TLabel(QStringLiteral("Numbrio Vers 1.0"), Label1Place, WindowFont(), this);
+    Label1 = new FittingLabel(QStringLiteral("Numbrio Vers 1.0"), Label1Place, windowFont(), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Memo1 = new TMemo(InfoText(), Memo1Bounds, this);
+    Memo1 = new ReadOnlyTextBox(infoText(), Memo1Bounds, this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    OKButton = new TOKButton(OKButtonBounds, this);
+    OKButton = new TickedOkButton(OKButtonBounds, this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
 
     setTabOrder(Memo1, OKButton);

@@ -2,17 +2,21 @@
 // read-only box, and OK.
 #pragma once
 
-#include "Controls.h"
-#include "Forms.h"
+#include "Buttons.h"
+#include "FittingLabel.h"
+#include "Form.h"
+#include "TextBox.h"
 
-class TFrmInfoSw : public TForm
+class TFrmInfoSw : public LongLivedForm
 {
+    Q_OBJECT
+
 public:
     explicit TFrmInfoSw(QWidget *owner);
 
-    TLabel *Label1;
-    TMemo *Memo1;
-    TOKButton *OKButton;
+    FittingLabel *Label1; // "Numbrio Vers 1.0"
+    ReadOnlyTextBox *Memo1; // the notice
+    TickedOkButton *OKButton; // closes the window
 };
 
 extern TFrmInfoSw *FrmInfoSw;

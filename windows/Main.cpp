@@ -2,14 +2,18 @@
 
 #include "Add.h"
 #include "Divis.h"
+#include "Fonts.h"
 #include "Infosw.h"
+#include "Input.h"
+#include "MenuBarStyle.h"
 #include "Molt.h"
 #include "Pictures.h"
+#include "ScreenReader.h"
 #include "Sott.h"
-#include "Speech.h"
 #include "Unit2.h"
 #include "Unit5.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -23,7 +27,7 @@ constexpr QPoint PicturePlace{107, -1};
 constexpr int LinkHeight = 37;
 
 struct LinkLayout {
-    TLinkLabel *TForm1::*label;
+    LinkLabel *TForm1::*label;
     const char *name;
     const char *caption;
     QPoint place;
@@ -39,9 +43,9 @@ constexpr LinkLayout links[] = {
     {&TForm1::Label4, "Label4", "Esci", {8, 354}, &TForm1::Label4Click},
 };
 
-QFont LinkFont()
+QFont linkFont()
 {
-    QFont font = Arial(LinkHeight);
+    QFont font = arial(LinkHeight);
     font.setBold(true);
     font.setUnderline(true);
     return font;
@@ -50,7 +54,7 @@ QFont LinkFont()
 } // namespace
 
 TForm1::TForm1(QWidget *owner)
-    : TForm(owner)
+    : LongLivedForm(owner)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Numbrio"));
@@ -64,7 +68,7 @@ TForm1::TForm1(QWidget *owner)
     Close1 = File1->addAction(QStringLiteral("&Close"));
     Close1->setObjectName(QStringLiteral("Close1"));
     N1 = MainMenu1->addMenu(QStringLiteral("?"));
-    SpokenMenu(N1, QStringLiteral("?"), QStringLiteral("Aiuto"));
+    spokenMenu(N1, QStringLiteral("?"), QStringLiteral("Aiuto"));
     N1->setObjectName(QStringLiteral("N1"));
     InfoAutore1 = N1->addAction(QStringLiteral("Info &Autore"));
     InfoAutore1->setObjectName(QStringLiteral("InfoAutore1"));
@@ -81,8 +85,8 @@ TForm1::TForm1(QWidget *owner)
         connect(
             item, &QAction::triggered, this,
             [this, click] {
-            if (TakesInput(this))
-                (this->*click)();
+                if (takesInput(this))
+                    (this->*click)();
             },
             Qt::QueuedConnection);
     };
@@ -90,37 +94,47 @@ TForm1::TForm1(QWidget *owner)
     onInput(InfoNumbrio1, &TForm1::InfoNumbrio1Click);
     onInput(Guida1, &TForm1::Guida1Click);
 
-    Client = new QWidget(this);
-    Client->setObjectName(QStringLiteral("Client"));
-    Client->setFixedSize(ClientSize);
-    Client->setAutoFillBackground(true);
-    QPalette window = Client->palette();
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    client->setFixedSize(ClientSize);
+    client->setAutoFillBackground(true);
+    QPalette window = client->palette();
     window.setColor(QPalette::Window, window.color(QPalette::Base));
-    Client->setPalette(window);
+    client->setPalette(window);
 
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->setMenuBar(MainMenu1);
-    frame->addWidget(Client);
+    frame->addWidget(client);
     frame->setSizeConstraint(QLayout::SetFixedSize);
     frame->activate();
 
-    Image1 = NewPicture(MainPicture(), PicturePlace, Client);
+    Image1 = newPicture(mainPicture(), PicturePlace, client);
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(QStringLiteral("una lavagna con una formula e un bambino che si gratta la testa"));
 
-    const QFont font = LinkFont();
+    const QFont font = linkFont();
     for (const LinkLayout &link : links) {
-        auto *label = new TLinkLabel(QString::fromUtf8(link.caption), link.place, font, Client);
+        auto *label = new LinkLabel(QString::fromUtf8(link.caption), link.place, font, client);
         label->setObjectName(QLatin1String(link.name));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::blue);
         label->setPalette(palette);
         label->setAutoFillBackground(true);
-        connect(label, &TLinkLabel::clicked, this, link.click);
-        ListenedLink(label);
+        connect(label, &LinkLabel::clicked, this, link.click);
         this->*link.label = label;
     }
+    // A deliberate addition for a blind child: while a screen reader
+    // listens, the picture and the links join the Tab chain, and a drill
+    // opens with Tab and Enter. The picture holds the focus as the window
+    // opens, so that the screen reader's focus is on a control there (Orca
+    // 48, its focus on a window, takes the first key's new focus as its own
+    // unspoken), and the first Tab reaches the first link.
+    takeFocusWhileListened(Image1);
+    for (const LinkLayout &link : links)
+        takeFocusWhileListened(this->*link.label);
+    Image1->setFocus();
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event)
@@ -135,33 +149,33 @@ void TForm1::keyPressEvent(QKeyEvent *event)
         QCoreApplication::sendEvent(this, &altReleased);
         return;
     }
-    TForm::keyPressEvent(event);
+    LongLivedForm::keyPressEvent(event);
 }
 
-void TForm1::OpenDrill(TExerciseForm *drill)
+void TForm1::openDrill(DrillForm *drill)
 {
-    drill->Start();
+    drill->start();
     drill->ShowModal();
 }
 
 void TForm1::Label1Click()
 {
-    OpenDrill(Form2);
+    openDrill(Form2);
 }
 
 void TForm1::Label2Click()
 {
-    OpenDrill(Form3);
+    openDrill(Form3);
 }
 
 void TForm1::Label3Click()
 {
-    OpenDrill(Form4);
+    openDrill(Form4);
 }
 
 void TForm1::Label5Click()
 {
-    OpenDrill(Form7);
+    openDrill(Form7);
 }
 
 void TForm1::Label4Click()

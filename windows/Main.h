@@ -2,34 +2,36 @@
 // open the drills, "Esci", and the menu bar. Closing it ends the program.
 #pragma once
 
-#include "Controls.h"
-#include "Forms.h"
+#include "Form.h"
+#include "LinkLabel.h"
 
 class QAction;
 class QMenu;
 class QMenuBar;
-class TExerciseForm;
+class DrillForm;
 
-class TForm1 : public TForm
+class TForm1 : public LongLivedForm
 {
+    Q_OBJECT
+
 public:
     explicit TForm1(QWidget *owner);
 
-    QMenuBar *MainMenu1;
-    QMenu *File1;
-    QAction *Close1;
-    QMenu *N1;
-    QAction *InfoAutore1;
-    QAction *InfoNumbrio1;
-    QAction *Guida1;
+    QMenuBar *MainMenu1; // the menu bar
+    QMenu *File1; // "&File"
+    QAction *Close1; // File > "&Close", which ends the program
+    QMenu *N1; // "?", spoken "Aiuto"
+    QAction *InfoAutore1; // ? > "Info &Autore"
+    QAction *InfoNumbrio1; // ? > "Info &Numbrio"
+    QAction *Guida1; // ? > "&Guida"
 
-    QWidget *Client; // the 630 x 424 area below the menu bar
-    QLabel *Image1;
-    TLinkLabel *Label1;
-    TLinkLabel *Label2;
-    TLinkLabel *Label3;
-    TLinkLabel *Label5;
-    TLinkLabel *Label4;
+    QWidget *client; // the 630 x 424 area below the menu bar
+    QLabel *Image1; // the picture
+    LinkLabel *Label1; // "Addizioni"
+    LinkLabel *Label2; // "Sottrazioni"
+    LinkLabel *Label3; // "Moltiplicazioni"
+    LinkLabel *Label5; // "Divisioni"
+    LinkLabel *Label4; // "Esci"
 
     void Label1Click();
     void Label2Click();
@@ -45,7 +47,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void OpenDrill(TExerciseForm *drill);
+    void openDrill(DrillForm *drill);
 };
 
 extern TForm1 *Form1;

@@ -18,6 +18,6 @@ const ExerciseLayout Layout{
 } // namespace
 
 TForm4::TForm4(QWidget *owner)
-    : TExerciseForm(Layout, owner)
+    : DrillForm(Layout, owner)
 {
 }

@@ -3,8 +3,10 @@
 
 #include "Exercise.h"
 
-class TForm4 : public TExerciseForm
+class TForm4 : public DrillForm
 {
+    Q_OBJECT
+
 public:
     explicit TForm4(QWidget *owner);
 };

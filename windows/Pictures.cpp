@@ -2,44 +2,55 @@
 
 #include "PictureData.h"
 
+#include <QLabel>
 #include <QPixmap>
 
 namespace {
 
 // The pixels as they are, shared, not copied.
-QImage Image(const RawImage &raw)
+QImage image(const RawImage &raw)
 {
     return QImage(raw.bits, raw.width, raw.height, raw.bytesPerLine, QImage::Format(raw.format));
 }
 
 } // namespace
 
-const QImage &MainPicture()
+const QImage &mainPicture()
 {
-    static const QImage picture = Image(MainJpeg.front());
+    static const QImage picture = image(MainJpeg.front());
     return picture;
 }
 
-const QImage &SmilingFace()
+const QImage &smilingFace()
 {
-    static const QImage picture = Image(SmileJpeg.front());
+    static const QImage picture = image(SmileJpeg.front());
     return picture;
 }
 
-const QImage &SadFace()
+const QImage &sadFace()
 {
-    static const QImage picture = Image(SadJpeg.front());
+    static const QImage picture = image(SadJpeg.front());
     return picture;
 }
 
 // All three sizes of the icon file; each place takes the size it needs.
-const QIcon &ProgramIcon()
+const QIcon &programIcon()
 {
     static const QIcon icon = [] {
         QIcon icon;
-        for (const RawImage &image : IconFile)
-            icon.addPixmap(QPixmap::fromImage(Image(image)));
+        for (const RawImage &raw : IconFile)
+            icon.addPixmap(QPixmap::fromImage(image(raw)));
         return icon;
     }();
     return icon;
+}
+
+QLabel *newPicture(const QImage &picture, QPoint place, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    QPixmap pixmap = QPixmap::fromImage(picture);
+    pixmap.setDevicePixelRatio(label->devicePixelRatioF());
+    label->setPixmap(pixmap);
+    label->setGeometry(QRect(place, pixmap.deviceIndependentSize().toSize()));
+    return label;
 }

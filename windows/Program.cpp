@@ -1,8 +1,8 @@
 #include "Program.h"
 
 #include "Add.h"
+#include "Application.h"
 #include "Divis.h"
-#include "Forms.h"
 #include "Infosw.h"
 #include "Main.h"
 #include "Molt.h"
@@ -11,7 +11,7 @@
 #include "Unit2.h"
 #include "Unit5.h"
 
-void CreateWindowSet()
+void createWindowSet()
 {
     Application->Title = QStringLiteral("Applicazioni matematiche");
     // The desktop shows the program under its desktop entry's name, which is

@@ -18,6 +18,6 @@ const ExerciseLayout Layout{
 } // namespace
 
 TForm3::TForm3(QWidget *owner)
-    : TExerciseForm(Layout, owner)
+    : DrillForm(Layout, owner)
 {
 }

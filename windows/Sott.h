@@ -3,8 +3,10 @@
 
 #include "Exercise.h"
 
-class TForm3 : public TExerciseForm
+class TForm3 : public DrillForm
 {
+    Q_OBJECT
+
 public:
     explicit TForm3(QWidget *owner);
 };

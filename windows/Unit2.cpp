@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "Author.h"
+#include "Fonts.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -10,17 +11,17 @@ TFrmAut *FrmAut = nullptr;
 namespace {
 
 constexpr QSize ClientSize{339, 206};
-constexpr Bounds Panel1Bounds{64, 8, 233, 150};
+constexpr QRect Panel1Bounds{64, 8, 233, 150};
 // The labels lie on the panel.
 constexpr QPoint Label1Place{16, 24};
 constexpr QPoint Label2Place{16, 55};
 constexpr QPoint Label3Place{16, 88};
 constexpr int LinkHeight = 16;
-constexpr Bounds OKButtonBounds{141, 164, 77, 27};
+constexpr QRect OKButtonBounds{141, 164, 77, 27};
 
 QFont LinkFont()
 {
-    QFont font = Tahoma(LinkHeight, true);
+    QFont font = tahoma(LinkHeight, true);
     font.setUnderline(true);
     return font;
 }
@@ -28,31 +29,31 @@ QFont LinkFont()
 } // namespace
 
 TFrmAut::TFrmAut(QWidget *owner)
-    : TForm(owner)
+    : LongLivedForm(owner)
 {
     setObjectName(QStringLiteral("FrmAut"));
     setWindowTitle(QStringLiteral("Info autore"));
-    SetClientSize(ClientSize, true);
+    setClientSize(ClientSize, true);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(Panel1Bounds.rect());
+    Panel1->setGeometry(Panel1Bounds);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
 
-    Label1 = new TLabel(Nome_Autore(), Label1Place, WindowFont(), Panel1);
+    Label1 = new FittingLabel(authorName(), Label1Place, windowFont(), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new TLabel(Copyright(), Label2Place, WindowFont(), Panel1);
+    Label2 = new FittingLabel(copyrightNotice(), Label2Place, windowFont(), Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new TLinkLabel(QStringLiteral("Send me an e-mail"), Label3Place, LinkFont(), Panel1);
+    Label3 = new LinkLabel(QStringLiteral("Send me an e-mail"), Label3Place, LinkFont(), Panel1);
     Label3->setObjectName(QStringLiteral("Label3"));
     // The colour of an active window's title bar.
     QPalette palette = Label3->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Active, QPalette::Highlight));
     Label3->setPalette(palette);
-    connect(Label3, &TLinkLabel::clicked, this, &TFrmAut::Label3Click);
+    connect(Label3, &LinkLabel::clicked, this, &TFrmAut::Label3Click);
 
-    OKButton = new TOKButton(OKButtonBounds, this);
+    OKButton = new TickedOkButton(OKButtonBounds, this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
 }
 

@@ -2,21 +2,25 @@
 // asks the desktop to start an e-mail to the author, on a raised panel; and OK.
 #pragma once
 
-#include "Controls.h"
-#include "Forms.h"
+#include "Buttons.h"
+#include "FittingLabel.h"
+#include "Form.h"
+#include "LinkLabel.h"
 
 #include <QFrame>
 
-class TFrmAut : public TForm
+class TFrmAut : public LongLivedForm
 {
+    Q_OBJECT
+
 public:
     explicit TFrmAut(QWidget *owner);
 
-    QFrame *Panel1;
-    TLabel *Label1;
-    TLabel *Label2;
-    TLinkLabel *Label3;
-    TOKButton *OKButton;
+    QFrame *Panel1; // the raised panel the labels lie on
+    FittingLabel *Label1; // the author's name
+    FittingLabel *Label2; // the copyright notice
+    LinkLabel *Label3; // "Send me an e-mail"
+    TickedOkButton *OKButton; // closes the window
 
     void Label3Click();
 };

@@ -5,12 +5,12 @@ TForm8 *Form8 = nullptr;
 namespace {
 
 constexpr QSize ClientSize{785, 423};
-constexpr Bounds Memo1Bounds{8, 8, 769, 358};
-constexpr Bounds OKButtonBounds{335, 391, 77, 27};
+constexpr QRect Memo1Bounds{8, 8, 769, 358};
+constexpr QRect OKButtonBounds{335, 391, 77, 27};
 
 // Line by line; the breaks fall where the text has always had them, some in
 // mid-sentence.
-QStringList HelpText()
+QStringList helpText()
 {
     return {
         QStringLiteral("Numbrio è un software freeware da utilizzare per esercitarsi con le quattro operazioni "
@@ -30,15 +30,15 @@ QStringList HelpText()
 } // namespace
 
 TForm8::TForm8(QWidget *owner)
-    : TForm(owner)
+    : LongLivedForm(owner)
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Guida"));
-    SetClientSize(ClientSize, true);
+    setClientSize(ClientSize, true);
 
-    Memo1 = new TMemo(HelpText(), Memo1Bounds, this);
+    Memo1 = new ReadOnlyTextBox(helpText(), Memo1Bounds, this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    OKButton = new TOKButton(OKButtonBounds, this);
+    OKButton = new TickedOkButton(OKButtonBounds, this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
 
     setTabOrder(Memo1, OKButton);

@@ -1,16 +1,19 @@
 // The help window: the help text in a read-only box, and OK.
 #pragma once
 
-#include "Controls.h"
-#include "Forms.h"
+#include "Buttons.h"
+#include "Form.h"
+#include "TextBox.h"
 
-class TForm8 : public TForm
+class TForm8 : public LongLivedForm
 {
+    Q_OBJECT
+
 public:
     explicit TForm8(QWidget *owner);
 
-    TMemo *Memo1;
-    TOKButton *OKButton;
+    ReadOnlyTextBox *Memo1; // the help text
+    TickedOkButton *OKButton; // closes the window
 };
 
 extern TForm8 *Form8;

@@ -1,6 +1,6 @@
 """The accessibility tree as a screen reader reads it, over libatspi (the
 library pyatspi wraps): the applications on the AT-SPI bus and their
-objects (`Node`): name, role ("push button", "text", "alert"...),
+objects (`Node`): name, role ("link", "text", "alert", PUSH_BUTTON...),
 description, text, states ("focused", "showing", "modal"...), extents in
 screen coordinates, actions."""
 
@@ -12,6 +12,11 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 from waits import TIMEOUT, Failure, Rect, wait_until  # noqa: E402
+
+# The one role the tests name whose name differs between releases: the same
+# role (ATSPI_ROLE_PUSH_BUTTON, 43) is "push button" in at-spi2-core 2.46
+# (Debian 12) and "button" in 2.56 (Debian 13), which renamed it.
+PUSH_BUTTON = Atspi.role_get_name(Atspi.Role.PUSH_BUTTON)
 
 
 def bus_address(session_bus):

@@ -93,16 +93,29 @@ def numbrio(session, numbrio_command):
 
 
 @pytest.fixture
-def orca(session):
-    """Orca on the session's desktop, its speech captured; skipped where
-    Orca or speech-dispatcher is missing."""
+def orca_speaking(session):
+    """orca_speaking(speech): Orca on the session's desktop, its speech
+    captured, with a synthesizer that takes time ("timed") or none
+    ("instant"); not yet started. Skipped where Orca or speech-dispatcher
+    is missing."""
     from orca import Orca, available
     missing = available()
     if missing:
         pytest.skip(missing)
-    listener = Orca(session)
+    listeners = []
+
+    def listener(speech):
+        listeners.append(Orca(session, speech))
+        return listeners[-1]
     yield listener
-    listener.close()
+    for made in listeners:
+        made.close()
+
+
+@pytest.fixture
+def orca(orca_speaking):
+    """Orca with speech that takes no time, not yet started."""
+    return orca_speaking("instant")
 
 
 def pytest_sessionfinish(session, exitstatus):

@@ -31,7 +31,7 @@ Run as a command, it runs another on a private desktop:
 import subprocess
 import sys
 
-from accessibility import Node
+from accessibility import PUSH_BUTTON, Node
 from desktop import OPENBOX, WINDOW_MANAGERS, Desktop
 from images import Image
 from program import Program
@@ -39,8 +39,8 @@ from waits import TIMEOUT, Failure, Rect, pump_events, wait_until
 from x11 import Clipboard, Input, Window
 
 # What the tests take from here.
-__all__ = ["Session", "OPENBOX", "WINDOW_MANAGERS", "Program", "Window", "Node", "Image", "Rect", "Failure", "TIMEOUT",
-           "wait_until", "pump_events"]
+__all__ = ["Session", "OPENBOX", "WINDOW_MANAGERS", "Program", "Window", "Node", "PUSH_BUTTON", "Image", "Rect", "Failure",
+           "TIMEOUT", "wait_until", "pump_events"]
 
 
 # Qt 6.4's own leak in every program started with accessibility on: its

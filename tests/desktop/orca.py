@@ -47,6 +47,13 @@ START_TIMEOUT = max(TIMEOUT, 45)
 SPEECH = {"instant": "", "timed": "sleep $(echo \"$text\" | awk '{ printf \"%.3f\", 0.3 + length($0) / 16 }')\n"}
 
 
+def version():
+    """Orca's major version (43 on Debian 12, 48 on Debian 13)."""
+    shown = subprocess.run([ORCA, "--version"], capture_output=True, text=True).stdout
+    found = re.search(r"(\d+)\.\d+", shown)
+    return int(found.group(1)) if found else 0
+
+
 def available():
     """Why Orca cannot be heard here, or None when it can."""
     for path, package in ((ORCA, "orca"), (SPEECH_DISPATCHER, "speech-dispatcher"),
@@ -118,8 +125,12 @@ class Orca:
             'GenericDelimiters ""\n'
             'GenericMaxChunkLength 100000\n'
             'GenericStripPunctChars ""\n'
-            'GenericLanguage "en" "en" "utf-8"\n'
-            'GenericLanguage "it" "it" "utf-8"\n'
+            # Orca 48 asks for the language "c" in the C locale; each one
+            # is handed on in UTF-8 ("utf8": speech-dispatcher 0.12's module
+            # takes "utf-8" as no recoding and garbles the text).
+            'GenericLanguage "en" "en" "utf8"\n'
+            'GenericLanguage "it" "it" "utf8"\n'
+            'GenericLanguage "c" "c" "utf8"\n'
             'AddVoice "en" "MALE1" "transcript"\n'
             'AddVoice "it" "MALE1" "transcript"\n'
             'DefaultVoice "transcript"\n')

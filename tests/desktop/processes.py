@@ -50,3 +50,16 @@ def end_group(process, grace=2.0):
         except (subprocess.TimeoutExpired, ProcessLookupError):
             continue
         return
+
+
+class BusyCore:
+    """One processor core kept busy by another process, as on an old school
+    PC with something else running: `with BusyCore(): ...`."""
+
+    def __enter__(self):
+        self.process = subprocess.Popen(["/bin/sh", "-c", "while :; do :; done"], stdin=subprocess.DEVNULL,
+                                        start_new_session=True)
+        return self
+
+    def __exit__(self, *exc):
+        end_group(self.process)

@@ -1,8 +1,10 @@
 """The Debian package as a school PC gets it: `apt-get install ./numbrio_*.deb`
-in a minimal Debian 12 root (debootstrap's minbase variant), which pulls in
-the fonts the windows are measured in; the program installed there, started
-on the private X server, draws its main window pixel for pixel as the build
-does on this machine, and a close request ends it with 0.
+in a minimal root of the Debian release it was built on (debootstrap's
+minbase variant: Debian 12 on Debian 12, Debian 13 in script/debian13's
+root), which pulls in the fonts the windows are measured in and the
+release's own Qt; the program installed there, started on the private X
+server, draws its main window pixel for pixel as the build does on this
+machine, and a close request ends it with 0.
 
 The root is made once and kept as a tarball in the user's cache folder
 (numbrio/debian-<suite>-<variant>.tar), the packages apt fetches for it in a
@@ -21,7 +23,14 @@ import pytest
 
 from driver import Failure, wait_until
 
-SUITE, VARIANT = "bookworm", "minbase"
+
+def release():
+    """The code name of the Debian release this runs on (bookworm, trixie)."""
+    fields = dict(re.findall(r'^(\w+)="?([^"\n]*)"?$', Path("/etc/os-release").read_text(), re.M))
+    return fields.get("VERSION_CODENAME") or "bookworm"
+
+
+SUITE, VARIANT = release(), "minbase"
 # The program loads Wine's Tahoma from its file; Arial is fontconfig's to find.
 TAHOMA = "/usr/share/wine/fonts/tahoma.ttf"
 # The main window of the installed program and of the build differ by no more

@@ -217,6 +217,19 @@ def test_f10_enter_c_closes_the_program(numbrio):
     assert numbrio.program.wait_exit() == 0
 
 
+def test_without_a_screen_reader_the_links_take_no_focus(session, numbrio_command):
+    """As on Windows, while no screen reader listens: Tab and Enter in the
+    main window open no drill, and F10 Enter C, which follows, still closes
+    the program. Started as from a desktop, nothing forcing accessibility on
+    (Qt 6.8 turns its bridge on wherever the accessibility bus is, listened
+    to or not)."""
+    program = session.launch(numbrio_command, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": None})
+    main = session.wait_window(MAIN)
+    session.wait_active(main, "the main window at start-up")
+    session.key("Tab", "Return", "F10", "Return", "c")
+    assert program.wait_exit() == 0, "Tab and Enter opened a window"
+
+
 # --- quitting with a drill and its message box open --------------------------
 
 def quit_by_sigterm(numbrio, _session_manager):

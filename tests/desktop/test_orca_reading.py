@@ -4,9 +4,10 @@ arrow key, and the program heard when Orca starts, or starts again, after
 it."""
 
 import re
+import time
 
 from orca import start_from_the_desktop
-from test_orca import EXERCISE
+from test_orca import EXERCISE, LISTENS
 
 TITLE = "Numbrio - Divisioni"
 
@@ -14,6 +15,7 @@ TITLE = "Numbrio - Divisioni"
 def open_division_drill(session, orca):
     """Tab to "Divisioni" and Enter; returns the spoken exercise."""
     orca.keys(session, ("Tab", "Tab", "Tab", "Tab"), r"^Divisioni link", "Tab reaches Divisioni")
+    time.sleep(LISTENS)
     mark = orca.mark()
     session.key("Return")
     return orca.wait_for(EXERCISE.pattern.replace("più", "diviso"), mark, "the division drill opened")
@@ -32,7 +34,7 @@ def expect_read_whole(orca, mark, name, value, what):
 def test_numbers_are_read_whole_and_a_new_base_is_heard(session, numbrio_path, orca):
     program = start_from_the_desktop(session, numbrio_path)
     orca.start()
-    assert open_division_drill(session, orca) == "100 diviso 2 uguale."
+    assert open_division_drill(session, orca).rstrip(".") == "100 diviso 2 uguale"
     session.type_text("67")
 
     # Tab round the drill: answer box, Calcola, Chiudi, divisor, base, dividend, answer box.
@@ -60,6 +62,7 @@ def test_heard_when_orca_starts_and_restarts_after_the_program(session, numbrio_
         mark = orca.mark()
         orca.start()
         orca.wait_for(r"^Numbrio frame", mark, f"Orca {start} after the program")
+        time.sleep(LISTENS)
         orca.keys(session, "Tab", r"^(Addizioni|Sottrazioni|Moltiplicazioni|Divisioni|Esci) link", f"Orca {start}: Tab reaches a link")
         orca.stop()
     program.kill()

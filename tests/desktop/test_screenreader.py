@@ -7,7 +7,7 @@ import time
 
 from gi.repository import Atspi
 
-from driver import pump_events, wait_until
+from driver import PUSH_BUTTON, pump_events, wait_until
 from numbrio import KINDS, MAIN, MESSAGE_BOX, MESSAGES
 
 
@@ -75,7 +75,7 @@ def test_a_drill_by_screen_reader(numbrio):
 
         # "Calcola" pressed through its action behind the box stacks no second
         # box (its press clicks after a 100 ms animation: give it time).
-        drill.get("Calcola", role="push button").do("press")
+        drill.get("Calcola", role=PUSH_BUTTON).do("press")
         time.sleep(0.5)
         assert session.titles().count(MESSAGE_BOX) == 1
 
@@ -87,7 +87,7 @@ def test_a_drill_by_screen_reader(numbrio):
     finally:
         changes.close()
 
-    drill.get("Chiudi", role="push button").do("press")
+    drill.get("Chiudi", role=PUSH_BUTTON).do("press")
     session.wait_gone(title)
     main.get("Esci", role="link").do("press")
     assert program.wait_exit() == 0

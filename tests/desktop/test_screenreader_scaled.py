@@ -15,7 +15,7 @@ import subprocess
 
 import pytest
 
-from driver import Rect, wait_until
+from driver import PUSH_BUTTON, Rect, wait_until
 from numbrio import MAIN
 
 NO_WINDOW_OF_THEIR_OWN = {"menu item"}
@@ -97,7 +97,7 @@ def test_extents_are_in_x_pixels(session, numbrio_path, dpi):
         drill_window = session.wait_window(title)
         drill = window_node(program, drill_window, title)
         assert misplaced(session, drill_window, drill) == [], f"at {dpi} dpi"
-        drill.get("Chiudi", role="push button").do("press")
+        drill.get("Chiudi", role=PUSH_BUTTON).do("press")
         session.wait_gone(title)
 
         title = "Numbrio info"

@@ -1,10 +1,13 @@
 """The configured resource script, compiled the way a Windows build does it
 and linked into a program file of its own, read back as Windows reads a
-program file: every resource Italian, the icon group and its three icons,
-and every field of the version information."""
+program file: every resource Italian, the icon group holding the three
+images of resources/Numbrio.ico, and every field of the version
+information. (The Windows build checks that Numbrio.exe carries exactly
+what its own script compiles to: tests/wine/test_exe.py.)"""
 
 import shutil
 import struct
+from pathlib import Path
 
 import pytest
 
@@ -32,11 +35,18 @@ def test_icon_group_and_icons(resources):
     assert (RT_GROUP_ICON, "MAINICON") in resources, "no icon group MAINICON"
     header, entries = icon_group(resources[(RT_GROUP_ICON, "MAINICON")].data)
     assert header == (0, 1, 3), "icon group reserved/type/count"
+    # The group's entries are the icon file's, each with a resource id in place of its offset.
+    ico = (Path(__file__).resolve().parents[2] / "resources" / "Numbrio.ico").read_bytes()
+    assert struct.unpack_from("<HHH", ico) == header
     for i, entry in enumerate(entries):
         assert (entry.id, entry.height, entry.colors, entry.planes, entry.bits) == (i + 1, entry.width, 0, 1, 32), \
             f"icon {i + 1} in the group"
+        file_entry = struct.unpack_from("<BBBBHHII", ico, 6 + 16 * i)
+        assert (entry.width, entry.height, entry.colors, entry.reserved, entry.planes, entry.bits, entry.size) \
+            == file_entry[:7], f"group entry {i + 1} against the icon file's"
+        size, offset = file_entry[6:]
         icon = resources[(RT_ICON, entry.id)].data
-        assert len(icon) == entry.size, f"icon {entry.id} size"
+        assert icon == ico[offset:offset + size], f"icon {entry.id} is not the icon file's image {i + 1}"
         header_size, bw, bh, _planes, bcount = struct.unpack_from("<IiiHH", icon, 0)
         assert (header_size, bw, bh, bcount) == (40, entry.width, 2 * entry.width, 32), \
             f"icon {entry.id} bitmap header"

@@ -14,13 +14,13 @@
 #include <string.h>
 #include <windows.h>
 
-int main(int argc, char **argv)
+int wmain(int argc, wchar_t **argv)
 {
     if (argc != 2)
         return 3;
     if (!OpenClipboard(NULL))
         return 2;
-    if (strcmp(argv[1], "empty") == 0) {
+    if (wcscmp(argv[1], L"empty") == 0) {
         int emptied = EmptyClipboard();
         CloseClipboard();
         return emptied ? 0 : 2;
@@ -32,7 +32,7 @@ int main(int argc, char **argv)
         int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
         char *utf8 = HeapAlloc(GetProcessHeap(), 0, size);
         WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, size, NULL, NULL);
-        FILE *out = fopen(argv[1], "wb");
+        FILE *out = _wfopen(argv[1], L"wb");
         status = out != NULL && fwrite(utf8, 1, size - 1, out) == (size_t)(size - 1) && fclose(out) == 0 ? 0 : 3;
         GlobalUnlock(data);
     }

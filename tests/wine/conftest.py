@@ -3,8 +3,8 @@
     python3 -m pytest tests/wine --build build-windows
 
 The build folder gives the program file and the values the build was
-configured with; the smoke run also needs a Wine prefix (WINEPREFIX). The
-desktop driver and the reader of program files come from tests/desktop."""
+configured with; the runs under Wine also need a Wine prefix (WINEPREFIX).
+The desktop driver and the reader of program files come from tests/desktop."""
 
 import re
 import sys
@@ -13,6 +13,9 @@ from pathlib import Path
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "desktop"))
+
+from driver import Failure  # noqa: E402
+from under_wine import environment  # noqa: E402
 
 
 def pytest_addoption(parser):
@@ -43,6 +46,15 @@ def cache(build):
         if match:
             entries[match[1]] = match[2]
     return entries
+
+
+@pytest.fixture(scope="session")
+def wine_env():
+    """Wine's variables as script/windows set them, the prefix among them."""
+    try:
+        return environment()
+    except Failure as failure:
+        pytest.fail(str(failure), pytrace=False)
 
 
 @pytest.fixture(scope="session")

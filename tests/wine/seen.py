@@ -17,21 +17,19 @@ and is read the way a person at a school PC could read it.
                               figure as one (WineNumbrio compares so)
     the focus                 the answer box's border takes the focus colour
 
-The rest (the operands, a focused button or base, the menus) has no sign a
-test could read reliably; asking for it fails, and the cases that need it
-are marked where they are run."""
+    a menu's item            in the open menu, read through UI Automation as a
+                              Windows screen reader reads it (uia.py)
+
+The rest (the operands, a focused button or base) has no sign a test could
+read reliably; asking for it fails, and the cases that need it are marked
+where they are run."""
 
 import subprocess
-from pathlib import Path
 
 from driver import TIMEOUT, Failure, Program, Rect, wait_until
 from numbrio import BASES, FACE_NAMES, KINDS, MAIN, MESSAGE_BOX, Numbrio
-
-GREEN = (0, 128, 0)
-BLUE = (0, 0, 255)
-LINKS = ("Addizioni", "Sottrazioni", "Moltiplicazioni", "Divisioni", "Esci")
-# Starting Wine takes a few seconds, more in a fresh prefix.
-START = 60
+from uia import Reader
+from under_wine import BLUE, GREEN, windows_tool
 # How the answer box reads off the screen: a glyph that hangs below the
 # line, or one that stands on it.
 HANGING, STANDING = "q", "#"
@@ -129,10 +127,11 @@ class Seen:
 class SeenWindow(Seen):
     """A top-level window and the controls found in it."""
 
-    def __init__(self, x_window, controls):
+    def __init__(self, x_window, controls, menu_item=None):
         super().__init__(self, x_window.title, "frame")
         self.x = x_window
         self.controls = controls(self)
+        self._menu_item = menu_item
 
     @property
     def children(self):
@@ -148,8 +147,11 @@ class SeenWindow(Seen):
         return found[0] if found else None
 
     def wait_find(self, name=None, role=None):
-        """As find, for what the driver awaits in the tree (a menu's item):
-        here it is on screen from the first look or not at all."""
+        """As find, for what the driver awaits in the tree: a menu's item
+        is awaited in the open menu; the rest is on screen from the first
+        look or not at all."""
+        if role == "menu item" and self._menu_item:
+            return self._menu_item(self, name)
         return self.get(name, role)
 
     def get(self, name=None, role=None):
@@ -169,6 +171,7 @@ class WineProgram(Program):
         self.session = session
         self._layouts = {}  # title -> the controls' places, found once
         self.clipboard = WindowsClipboard(session.tmp, env)
+        self.reader = Reader(session, env)
 
     # --- the questions the driver asks of the accessibility tree -----------------
 
@@ -178,7 +181,7 @@ class WineProgram(Program):
     def window_node(self, title, timeout=10):
         x_window = self.session.wait_window(title, timeout)
         if title == MAIN:
-            return SeenWindow(x_window, self._main_controls)
+            return SeenWindow(x_window, self._main_controls, self._menu_item)
         if title == MESSAGE_BOX:
             return SeenWindow(x_window, self._message_box_controls)
         if title in {kind.title for kind in KINDS.values()}:
@@ -196,6 +199,12 @@ class WineProgram(Program):
                 return answer
         return Seen(None, "", "a control that cannot be seen to have the focus")
 
+    def _menu_item(self, window, name):
+        """The item of the menu open on the desktop, once UI Automation shows it."""
+        wait_until(lambda: any(e.type == "MenuItem" and e.name == name for e in self.reader.tree("")),
+                   f"the open menu shows the item {name!r}")
+        return Seen(window, name, "menu item")
+
     # --- the main window -------------------------------------------------------
 
     def _main_controls(self, window):
@@ -210,7 +219,8 @@ class WineProgram(Program):
         links = _boxes(self.session.grab(x_window.geometry), lambda *rgb: rgb == BLUE, least=100)
         lines = _clusters([box.y for box in links], gap=12)
         links.sort(key=lambda box: (next(i for i, line in enumerate(lines) if box.y in line), box.x))
-        return dict(zip(LINKS, links)) if len(links) == len(LINKS) else None
+        names = (*KINDS, "Esci")
+        return dict(zip(names, links)) if len(links) == len(names) else None
 
     # --- a drill ----------------------------------------------------------------------
 
@@ -341,10 +351,7 @@ class WindowsClipboard:
     a copy on to X's clipboard only now and then."""
 
     def __init__(self, folder, env):
-        self.exe, self.file, self.env = folder / "clipboard.exe", folder / "clipboard.txt", env
-        if not self.exe.exists():
-            subprocess.run(["x86_64-w64-mingw32-gcc", "-O2", "-Wall", "-Werror", "-o", str(self.exe),
-                            str(Path(__file__).with_name("clipboard.c"))], check=True)
+        self.exe, self.file, self.env = windows_tool("clipboard", folder), folder / "clipboard.txt", env
 
     def _run(self, argument):
         return subprocess.run(["wine", str(self.exe), argument], env=self.env, stdin=subprocess.DEVNULL,
@@ -366,8 +373,3 @@ class WineNumbrio(Numbrio):
         if node.role != "text" or node.name != "risultato":
             return super().holds(node, text)
         return node.text == "".join(HANGING if char in "gjpqy" else STANDING for char in text)
-
-
-def end_wine(env):
-    """Ends the prefix's Windows processes (its services outlive the program)."""
-    subprocess.run(["wineserver", "-k"], env=env, check=False, timeout=60)

@@ -8,13 +8,12 @@ taskbar see is read from X as on Linux.
     WINEPREFIX=build-windows/wine python3 -m pytest tests/wine/test_desktop_exe.py --build build-windows
 """
 
-import os
-
 import pytest
 
 from driver import OPENBOX, Session, wait_until
 from numbrio import MAIN
-from seen import START, WineNumbrio, WineProgram, end_wine
+from seen import WineNumbrio, WineProgram
+from under_wine import START, end_wine
 from test_desktop import (test_enter_judges_once_and_leaves_nothing_in_the_box,  # noqa: F401
                           test_f10_enter_c_closes_the_program, test_minimised_and_restored_together,
                           test_moved_window_comes_back_where_it_was_left, test_one_taskbar_entry, test_tab_order)
@@ -32,14 +31,6 @@ UNDER_WINE = {
     "test_one_taskbar_entry[the help]": HELP,
     "test_moved_window_comes_back_where_it_was_left[Guida]": HELP,
 }
-
-
-@pytest.fixture(scope="session")
-def wine_env():
-    env = {k: os.environ[k] for k in ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES") if k in os.environ}
-    if "WINEPREFIX" not in env:
-        pytest.fail("WINEPREFIX is needed (script/windows makes one)", pytrace=False)
-    return env
 
 
 @pytest.fixture(scope="session")

@@ -11,18 +11,16 @@ with a publisher that XML would have to escape.
     WINEPREFIX=build-windows/wine python3 -m pytest tests/wine/test_msi.py --build build-windows
 """
 
-import os
 import shutil
 import struct
 import subprocess
-import sys
 from pathlib import Path, PureWindowsPath
 
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "desktop"))
-from driver import Session  # noqa: E402
-from test_smoke import MAIN, START, quit_with_esci  # noqa: E402
+from driver import Session
+from numbrio import MAIN
+from under_wine import START, end_wine, quit_with_esci
 
 ROOT = Path(__file__).resolve().parents[2]
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
@@ -34,10 +32,9 @@ NEWER_PUBLISHER = "Rossi & Bianchi <scuola>"
 class Wine:
     """The commands of one Wine prefix, run on the session's desktop."""
 
-    def __init__(self, session, prefix):
+    def __init__(self, session, wine_env, prefix):
         self.prefix = prefix
-        self.env = dict(session.env, WINEPREFIX=str(prefix), WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.env = {**session.env, **wine_env, "WINEPREFIX": str(prefix)}
 
     def run(self, *argv, timeout=120):
         return subprocess.run(["wine", *map(str, argv)], env=self.env, capture_output=True,
@@ -125,20 +122,20 @@ def newer_msi(build, cache, tmp_path_factory):
 
 
 @pytest.fixture(scope="module")
-def wine(tmp_path_factory):
+def wine(wine_env, tmp_path_factory):
     """A copy of the build's prefix, on a private desktop of its own."""
-    source = Path(os.environ.get("WINEPREFIX", ""))
+    source = Path(wine_env["WINEPREFIX"])
     if not (source / ".complete").is_file():
         pytest.fail("WINEPREFIX must name the build's finished prefix (script/windows makes it)", pytrace=False)
     prefix = tmp_path_factory.mktemp("msi") / "wine"
     shutil.copytree(source, prefix, symlinks=True)
     with Session() as session:
-        wine = Wine(session, prefix)
+        wine = Wine(session, wine_env, prefix)
         wine.session = session
         try:
             yield wine
         finally:
-            subprocess.run(["wineserver", "-k"], env=wine.env, check=False)
+            end_wine(wine.env)
     shutil.rmtree(prefix, ignore_errors=True)
 
 

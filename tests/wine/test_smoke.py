@@ -11,29 +11,15 @@ at 96 dpi, from the top left of the main window's client area.
         [--exe FOLDER/Numbrio.exe] [--screenshot FILE.png]
 """
 
-import os
 import subprocess
-from pathlib import Path
 
-import pytest
+from driver import Image, Rect, Session, wait_until
+from numbrio import KINDS, MAIN, MESSAGE_BOX, MESSAGES, NEVER_RIGHT, RESOURCES
+from under_wine import BLUE, CLIENT, GREEN, LINK_HEIGHT, LINKS, LINKS_TOP, START, client_area, end_wine, \
+    quit_with_esci
 
-from driver import Failure, Image, Rect, Session, wait_until
-
-ROOT = Path(__file__).resolve().parents[2]
-MAIN = "Numbrio"
-MESSAGE_BOX = "Applicazioni matematiche"
-DIVISION = "Numbrio - Divisioni"
-CLIENT = (630, 424)
+DIVISION = KINDS["Divisioni"].title
 PICTURE = Rect(107, -1, 522, 368)
-# The top left of the links clicked here; the highest link starts at 224.
-LINKS = {"Divisioni": (303, 288), "Esci": (8, 354)}
-LINKS_TOP = 224
-LINK_HEIGHT = 37
-BLUE = (0, 0, 255)
-GREEN = (0, 128, 0)
-# Wine, its services and the program start in a few seconds; the first
-# start in a new prefix takes longer.
-START = 60
 
 
 def crop(image, rect):
@@ -97,14 +83,6 @@ def answer(session, drill, text):
     return lines, face
 
 
-@pytest.fixture
-def wine_env():
-    env = {k: os.environ[k] for k in ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES") if k in os.environ}
-    if "WINEPREFIX" not in env:
-        pytest.fail("WINEPREFIX is needed (script/windows makes one)", pytrace=False)
-    return env
-
-
 def test_a_lesson_under_wine(request, exe, wine_env):
     with Session() as session:
         program = session.launch(["wine", str(exe)], env=wine_env)
@@ -113,7 +91,7 @@ def test_a_lesson_under_wine(request, exe, wine_env):
         finally:
             # The prefix's Windows processes end with the program's, however it went.
             program.kill()
-            subprocess.run(["wineserver", "-k"], env=dict(session.env, **wine_env), check=False)
+            end_wine(dict(session.env, **wine_env))
 
 
 def lesson(request, session, program):
@@ -123,12 +101,12 @@ def lesson(request, session, program):
     assert inside.width == CLIENT[0], f"the main window is {inside.width} wide"
     menu_height = inside.height - CLIENT[1]
     assert 15 <= menu_height <= 30, f"the menu bar is {menu_height} high"
-    client = Rect(inside.x, inside.bottom - CLIENT[1], *CLIENT)
+    client = client_area(main)
 
     # The picture, as its file decodes, above the links that lie over it.
     shown = session.grab(client)
     above_links = Rect(PICTURE.x, 0, PICTURE.width, LINKS_TOP - 10)
-    picture = crop(Image.load(ROOT / "resources" / "main.jpg"),
+    picture = crop(Image.load(RESOURCES / "main.jpg"),
                    Rect(0, -PICTURE.y, above_links.width, above_links.height))
     distance = crop(shown, above_links).distance(picture)
     assert distance < 0.03, f"the main picture differs from main.jpg by {distance:.3f}"
@@ -147,10 +125,10 @@ def lesson(request, session, program):
     drill = session.wait_window(DIVISION)
     assert count(painted(session, drill), yellow) == 0, "a face shows before any answer"
     right, face = answer(session, drill, "50")
-    assert right == [MESSAGE_BOX, "Bravissimo!!!!!!!!!!", "OK"]
+    assert right == [MESSAGE_BOX, MESSAGES["smile"], "OK"]
     assert face > 2000, f"the smiling face shows {face} yellow pixels"
-    wrong, face = answer(session, drill, "999")
-    assert wrong == [MESSAGE_BOX, "Mi dispiace,riprova", "OK"]
+    wrong, face = answer(session, drill, str(NEVER_RIGHT))
+    assert wrong == [MESSAGE_BOX, MESSAGES["sad"], "OK"]
     assert face > 2000, f"the sad face shows {face} yellow pixels"
     session.wait_active(drill, "the drill takes the keyboard again")
     session.key("alt+d")
@@ -169,16 +147,3 @@ def lesson(request, session, program):
 
     quit_with_esci(session, program, main)
 
-
-def quit_with_esci(session, program, main):
-    """Clicks "Esci" on the main window; the program ends with status 0."""
-    inside = main.geometry
-    client = Rect(inside.x, inside.bottom - CLIENT[1], *CLIENT)
-    x, y = LINKS["Esci"]
-    session.click(client.x + x + 20, client.y + y + LINK_HEIGHT // 2)
-    session.wait_gone(MAIN)
-    try:
-        status = program.wait_exit(START)
-    except Failure:
-        raise Failure(f"Numbrio.exe is still running after Esci; it wrote:\n{program.output()}") from None
-    assert status == 0, f"exit status {status}; it wrote:\n{program.output()}"

@@ -1,0 +1,91 @@
+#include "MessageBox.h"
+
+#include "Desktop.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QScreen>
+
+namespace {
+
+// The message box stands in the middle of the screen of its owner, not over
+// its owner, and stays off the taskbar.
+class CenteredMessageBox : public QMessageBox
+{
+public:
+    CenteredMessageBox(Icon icon, const QString &caption, const QString &text, QWidget *owner)
+        : QMessageBox(icon, caption, text, Ok, owner)
+    {
+    }
+
+    void setVisible(bool visible) override
+    {
+        if (visible && !isVisible())
+            keepOffTaskbar(this);
+        QMessageBox::setVisible(visible);
+    }
+
+protected:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The message is announced once the box is active and its OK button has
+    // the focus. Orca 48 tells a new window as it handles the key that
+    // brought it, which comes after the program has shown it, and the key's
+    // echo then cuts the message short (nor does it read an alert's labels
+    // of fewer than three words); an announcement, which Qt 6.8 can send and
+    // Orca 48 speaks, follows the focus. Orca 43 knows no announcements and
+    // reads the message with the alert.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate && !announced) {
+            announced = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QAccessibleAnnouncementEvent announcement(this, text());
+                    QAccessible::updateAccessibility(&announcement);
+                },
+                Qt::QueuedConnection);
+        }
+        return QMessageBox::event(event);
+    }
+#endif
+
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        QRect frame = frameGeometry();
+        frame.moveCenter((parentWidget() ? parentWidget()->screen() : screen())->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+private:
+    bool announced = false;
+};
+
+} // namespace
+
+void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *owner,
+                    std::function<void()> then)
+{
+    auto *box = new CenteredMessageBox(icon, caption, text, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->setIcon({});
+    box->findChild<QDialogButtonBox *>()->setCenterButtons(true);
+    // Wide enough for the whole caption, however short the message: in the
+    // window manager's frame, or in the title bar Qt draws itself on Wayland;
+    // in the box's own font, which it takes when polished.
+    box->ensurePolished();
+    auto *grid = static_cast<QGridLayout *>(box->layout());
+    const int width = qMax(box->fontMetrics().horizontalAdvance(caption) + 120, titleBarWidth(caption));
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+    if (then)
+        QObject::connect(box, &QDialog::finished, box, std::move(then));
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setVisible(true); // not show(), which on the web makes it fill the page
+}

@@ -1,0 +1,173 @@
+#include "ScreenReader.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QPointer>
+
+#ifdef Q_OS_LINUX
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#endif
+
+namespace {
+
+struct Listener {
+    QPointer<QObject> context;
+    std::function<void(bool)> changed;
+};
+
+// Tells the listeners whose context still lives.
+void tell(QList<Listener> &listeners, bool listens)
+{
+    listeners.removeIf([](const Listener &listener) { return !listener.context; });
+    for (const Listener &listener : std::as_const(listeners))
+        listener.changed(listens);
+}
+
+#ifdef Q_OS_LINUX
+
+// On Linux a screen reader says that it listens on the accessibility bus's
+// status (org.a11y.Status: ScreenReaderEnabled, or IsEnabled for another
+// assistive technology), as Qt 6.4's bridge read it; QT_LINUX_ACCESSIBILITY_
+// ALWAYS_ON stands for a client that does not say so, as it does for Qt.
+// QAccessible::isActive() no longer tells on Qt 6.8, whose bridge is on
+// wherever the bus's address is on the X screen, listened to or not. The
+// status is asked once without waiting for the answer, then followed.
+class StatusWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    StatusWatch()
+        : QObject(QCoreApplication::instance())
+        , listens(qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (listens || !bus.isConnected())
+            return;
+        const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+        bus.connect(service, path, properties, QStringLiteral("PropertiesChanged"), this,
+                    SLOT(changed(QString, QVariantMap, QStringList)));
+        QDBusMessage ask = QDBusMessage::createMethodCall(service, path, properties, QStringLiteral("GetAll"));
+        ask << status;
+        bus.callWithCallback(ask, this, SLOT(answered(QVariantMap)));
+    }
+
+    bool listens;
+    QList<Listener> listeners;
+
+private Q_SLOTS:
+    void answered(const QVariantMap &values) { update(values); }
+
+    void changed(const QString &interface, const QVariantMap &values, const QStringList &)
+    {
+        if (interface == status)
+            update(values);
+    }
+
+private:
+    void update(const QVariantMap &values)
+    {
+        const bool now = values.value(QStringLiteral("ScreenReaderEnabled"), screenReader).toBool()
+            || values.value(QStringLiteral("IsEnabled"), enabled).toBool();
+        screenReader = values.value(QStringLiteral("ScreenReaderEnabled"), screenReader).toBool();
+        enabled = values.value(QStringLiteral("IsEnabled"), enabled).toBool();
+        if (now != listens) {
+            listens = now;
+            tell(listeners, listens);
+        }
+    }
+
+    inline static const QString service = QStringLiteral("org.a11y.Bus");
+    inline static const QString path = QStringLiteral("/org/a11y/bus");
+    inline static const QString status = QStringLiteral("org.a11y.Status");
+    bool screenReader = false;
+    bool enabled = false;
+};
+
+StatusWatch &watch()
+{
+    static StatusWatch *watch = new StatusWatch;
+    return *watch;
+}
+
+bool listensNow()
+{
+    return watch().listens;
+}
+
+QList<Listener> &listeners()
+{
+    return watch().listeners;
+}
+
+#else
+
+// Elsewhere (UI Automation on Windows) Qt is active exactly while a client listens.
+class ActivationWatch : public QAccessible::ActivationObserver
+{
+public:
+    void accessibilityActiveChanged(bool active) override { tell(listeners, active); }
+
+    QList<Listener> listeners;
+};
+
+bool listensNow()
+{
+    return QAccessible::isActive();
+}
+
+QList<Listener> &listeners()
+{
+    static ActivationWatch *watch = [] {
+        auto *observer = new ActivationWatch;
+        QAccessible::installActivationObserver(observer);
+        return observer;
+    }();
+    return watch->listeners;
+}
+
+#endif
+
+} // namespace
+
+bool screenReaderListens()
+{
+    return listensNow();
+}
+
+void onScreenReaderChange(QObject *context, std::function<void(bool listens)> changed)
+{
+    listeners().append({context, std::move(changed)});
+}
+
+void takeFocusWhileListened(QWidget *widget)
+{
+    const auto listened = [widget](bool listens) { widget->setFocusPolicy(listens ? Qt::StrongFocus : Qt::NoFocus); };
+    listened(screenReaderListens());
+    onScreenReaderChange(widget, listened);
+}
+
+void announceFocusAnew(QLineEdit *box)
+{
+    // The box was emptied as the message box went, and a screen reader may
+    // have taken that change for the focus, silently (Orca does when it has
+    // lost its focus with the message box, or when the window's activation
+    // reached it first): then the box taking the focus is no news and is not
+    // spoken. Its accessible object is made anew here, after the change and
+    // before the new description and the focus, so that these come from an
+    // object the screen reader has heard nothing else from, whichever order
+    // the events reach it in. Only where Qt speaks AT-SPI: a UI Automation
+    // client hears every focus event.
+#ifdef Q_OS_LINUX
+    if (QAccessible::isActive())
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(box)));
+#else
+    Q_UNUSED(box)
+#endif
+}
+
+#ifdef Q_OS_LINUX
+#include "ScreenReader.moc"
+#endif

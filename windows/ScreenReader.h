@@ -1,0 +1,25 @@
+// What the program does for a screen reader beyond roles and names: knowing
+// whether one listens, and telling it what Qt's own events leave unsaid.
+#pragma once
+
+#include <functional>
+
+class QLineEdit;
+class QObject;
+class QWidget;
+
+// Whether an assistive technology listens now: on Linux as the
+// accessibility bus says, elsewhere as Qt knows it.
+bool screenReaderListens();
+// Calls changed with screenReaderListens() each time it changes, while
+// context lives.
+void onScreenReaderChange(QObject *context, std::function<void(bool listens)> changed);
+
+// While a screen reader listens the widget takes the focus with Tab;
+// otherwise it takes none, as on Windows.
+void takeFocusWhileListened(QWidget *widget);
+
+// After the answer box was emptied, before the new exercise is described
+// and the box takes the focus back: the focus is news to a screen reader,
+// whatever it made of the emptying.
+void announceFocusAnew(QLineEdit *box);
