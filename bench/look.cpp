@@ -133,10 +133,10 @@ void Look::Start()
     folder.mkpath(QStringLiteral("."));
     When(
         [this] {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (!window->parentWidget() && window->windowTitle() == QLatin1String("Numbrio") && Exposed(window))
-                main = window;
-        return main != nullptr;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (!window->parentWidget() && window->windowTitle() == QLatin1String("Numbrio") && Exposed(window))
+                    main = window;
+            return main != nullptr;
         },
         "the main window is shown", [this] { Showing(); });
 }
@@ -182,22 +182,23 @@ void Look::Showing()
     PostClick(link);
     When(
         [this] {
-        drill = QApplication::activeModalWidget();
-        return Exposed(drill) && drill->findChild<QLineEdit *>(QStringLiteral("Edit3"));
+            drill = QApplication::activeModalWidget();
+            return Exposed(drill) && drill->findChild<QLineEdit *>(QStringLiteral("Edit3"));
         },
         "the addition drill is shown",
         [this] {
-        Answer({}, QStringLiteral("Mi dispiace,riprova"), QStringLiteral("message-wrong"), [this] {
-            const auto operand = [this](const char *name) {
-                return drill->findChild<QLineEdit *>(QLatin1String(name))->text().toInt();
-            };
-            const QString right = QString::number(operand("Edit1") + operand("Edit2"));
-            Answer(right, QStringLiteral("Bravissimo!!!!!!!!!!"), QStringLiteral("message-right"), [this] {
-                drill->close();
-                When([] { return !QApplication::activeModalWidget(); }, "the drill is closed", [this] { Finish(); });
+            Answer({}, QStringLiteral("Mi dispiace,riprova"), QStringLiteral("message-wrong"), [this] {
+                const auto operand = [this](const char *name) {
+                    return drill->findChild<QLineEdit *>(QLatin1String(name))->text().toInt();
+                };
+                const QString right = QString::number(operand("Edit1") + operand("Edit2"));
+                Answer(right, QStringLiteral("Bravissimo!!!!!!!!!!"), QStringLiteral("message-right"), [this] {
+                    drill->close();
+                    When([] { return !QApplication::activeModalWidget(); }, "the drill is closed",
+                         [this] { Finish(); });
+                });
             });
         });
-    });
 }
 
 // The answer typed and judged with Enter; the message box saved, then
@@ -210,14 +211,14 @@ void Look::Answer(const QString &text, const QString &message, const QString &na
     When([] { return Exposed(qobject_cast<QMessageBox *>(QApplication::activeModalWidget())); },
          "the message box is shown",
          [=, this] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        Settle();
-        if (box->text() != message)
-            Fail(QStringLiteral("the message is '%1', not '%2'").arg(box->text(), message));
-        Save(box->grab().toImage(), name);
-        PostKey(box->defaultButton(), Qt::Key_Return, QStringLiteral("\r"));
-        When([this] { return QApplication::activeModalWidget() == drill; }, "the message box is dismissed", then);
-    });
+             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+             Settle();
+             if (box->text() != message)
+                 Fail(QStringLiteral("the message is '%1', not '%2'").arg(box->text(), message));
+             Save(box->grab().toImage(), name);
+             PostKey(box->defaultButton(), Qt::Key_Return, QStringLiteral("\r"));
+             When([this] { return QApplication::activeModalWidget() == drill; }, "the message box is dismissed", then);
+         });
 }
 
 void Look::Finish()
