@@ -7,7 +7,8 @@
 //   numbrio_answer_bench [ANSWERS]      (200 by default; needs an X display)
 //
 // Prints the medians and 95th percentiles in milliseconds; exit status 1 when
-// a judgement was not the expected one.
+// a judgement was not the expected one, or when not every answer had one
+// message box timed.
 #include "Add.h"
 #include "Application.h"
 #include "Divis.h"
@@ -61,7 +62,8 @@ public:
     }
 
     int Failures() const { return failures; }
-    void Report() const;
+    // Prints the figures; false when the message boxes and answers timed do not pair up.
+    bool Report() const;
 
     // Opens the drills one after another, in the main event loop.
     void OpenNextDrill();
@@ -73,7 +75,10 @@ private:
     void Dismiss(QMessageBox *box);
     void Fail(const char *what, const QString &detail = {});
 
-    enum class State { Opening, Typing, WaitingForBox, WaitingForPaint };
+    // A message box gets two Expose events on X11, a fraction of a
+    // millisecond apart: the first is timed, and the box is then only looked
+    // at until it is dismissed.
+    enum class State { Opening, Typing, WaitingForBox, LookingAtBox, WaitingForPaint };
 
     const int answers;
     const int blockSize; // a quarter of the answers, so every drill has its turn
@@ -160,6 +165,7 @@ void Driver::Delivered(QObject *receiver, QEvent *event)
         if (!box || receiver != box->windowHandle() || !box->windowHandle()->isExposed())
             return;
         toBox.push_back(Milliseconds(Clock::now() - enter));
+        state = State::LookingAtBox;
         const QString message = right ? QStringLiteral("Bravissimo!!!!!!!!!!") : QStringLiteral("Mi dispiace,riprova");
         if (box->text() != message)
             Fail("wrong message:", box->text());
@@ -183,10 +189,12 @@ void Driver::Delivered(QObject *receiver, QEvent *event)
     }
 }
 
-void Driver::Report() const
+bool Driver::Report() const
 {
-    if (toNext.empty())
-        return;
+    if (toNext.empty() || toBox.size() != toNext.size()) {
+        std::fprintf(stderr, "answer: %zu message boxes timed for %zu answers\n", toBox.size(), toNext.size());
+        return false;
+    }
     std::vector<double> roundTrip;
     for (std::size_t i = 0; i < toNext.size(); ++i)
         roundTrip.push_back(toBox[i] + toNext[i]);
@@ -194,6 +202,7 @@ void Driver::Report() const
     std::printf("enter_to_box_ms median %.2f p95 %.2f\n", Percentile(toBox, 0.5), Percentile(toBox, 0.95));
     std::printf("dismiss_to_next_ms median %.2f p95 %.2f\n", Percentile(toNext, 0.5), Percentile(toNext, 0.95));
     std::printf("round_trip_ms median %.2f p95 %.2f\n", Percentile(roundTrip, 0.5), Percentile(roundTrip, 0.95));
+    return true;
 }
 
 Driver *driver = nullptr;
@@ -224,6 +233,6 @@ int main(int argc, char *argv[])
     QTimer::singleShot(300, Form1, [&bench] { bench.OpenNextDrill(); });
     application.Run();
     driver = nullptr;
-    bench.Report();
-    return bench.Failures() == 0 ? 0 : 1;
+    const bool reported = bench.Report();
+    return reported && bench.Failures() == 0 ? 0 : 1;
 }
