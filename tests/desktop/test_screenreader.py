@@ -62,6 +62,14 @@ def test_a_drill_by_screen_reader(numbrio):
         assert "read only" in operand.states and "editable" not in operand.states, name
         assert "EditableText" not in operand.a.get_interfaces(), name
     assert "editable" in answer.states and "EditableText" in answer.a.get_interfaces()
+    # One run of text attributes spans each number, as the box has one font:
+    # Qt's line edits give runs of no length (6.4 and 6.8 alike), and a screen
+    # reader that follows them (Orca 43) speaks 67 as "6".
+    for name in ("primo numero", "secondo numero"):
+        operand = drill.get(name)
+        for offset in range(operand.character_count):
+            _, start, end = Atspi.Text.get_attribute_run(operand.a, offset, False)
+            assert (start, end) == (0, operand.character_count), (name, offset)
 
     changes = DescriptionChanges()
     try:
