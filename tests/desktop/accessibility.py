@@ -34,6 +34,22 @@ def bus_address(session_bus):
         connection.close_sync(None)
 
 
+def registered_events(session_bus):
+    """The events that programs listen for on the AT-SPI bus, as its
+    registry keeps them: a set of (bus name, event), the event as the
+    registry writes it, without hyphens, in lower case and without trailing
+    colons ("object:statechanged:focused")."""
+    flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+    connection = Gio.DBusConnection.new_for_address_sync(bus_address(session_bus), flags, None, None)
+    try:
+        reply = connection.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                     "org.a11y.atspi.Registry", "GetRegisteredEvents", None,
+                                     GLib.VariantType("(a(ss))"), Gio.DBusCallFlags.NONE, 5000, None)
+        return {(name, event.lower().replace("-", "").rstrip(":")) for name, event in reply.unpack()[0]}
+    finally:
+        connection.close_sync(None)
+
+
 def join(env):
     """Makes this process read the accessibility tree of the desktop whose
     environment is env (its display and session bus)."""

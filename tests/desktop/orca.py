@@ -33,6 +33,7 @@ import shutil
 import subprocess
 from pathlib import Path
 
+from accessibility import registered_events
 from driver import TIMEOUT, Failure, wait_until
 from processes import end_group
 from numbrio import MAIN
@@ -43,6 +44,8 @@ GENERIC_MODULE = Path("/usr/lib/speech-dispatcher-modules/sd_generic")
 # Orca takes several seconds to start on a loaded machine: it loads its
 # scripts and reads every application on the accessibility bus.
 START_TIMEOUT = max(TIMEOUT, 45)
+# What Orca listens for on the AT-SPI bus once it is ready for a program's windows.
+LISTENS_FOR = {"object:statechanged:focused", "window:activate", "window:deactivate"}
 # How long the stand-in synthesizer takes for an utterance, by the speech parameter.
 SPEECH = {"instant": "", "timed": "sleep $(echo \"$text\" | awk '{ printf \"%.3f\", 0.3 + length($0) / 16 }')\n"}
 
@@ -146,8 +149,12 @@ class Orca:
     # --- Orca ----------------------------------------------------------------------
 
     def start(self):
-        """Starts Orca and waits until it says it is on."""
+        """Starts Orca and waits until it says it is on and listens for the
+        focus and the windows, as Orca started at login does long before a
+        program starts: it speaks "Screen reader on." before it registers
+        for events, and a window shown in between goes unheard."""
         mark = self.mark()
+        before = registered_events(self.env["DBUS_SESSION_BUS_ADDRESS"])
         # Orca refuses to start beside another of the same user anywhere on
         # the machine, and --replace would kill the others (a person's own
         # screen reader among them): as root it runs in a process namespace
@@ -161,6 +168,16 @@ class Orca:
         self.orca = self._spawn("orca", argv)
         try:
             self.wait_for(r"^Screen reader on\.", mark, "Orca starts", START_TIMEOUT)
+
+            new = set()
+
+            def listening():
+                new.update(event for _, event in registered_events(self.env["DBUS_SESSION_BUS_ADDRESS"]) - before)
+                return LISTENS_FOR <= new
+            try:
+                wait_until(listening, f"Orca registers for {sorted(LISTENS_FOR)}", START_TIMEOUT)
+            except Failure as failure:
+                raise Failure(f"{failure}; registered: {sorted(new)}") from None
         except Failure as failure:
             raise Failure(f"{failure}\n{self.log()}") from None
         return self
