@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QtMath>
 
-#if defined(Q_OS_LINUX) && QT_VERSION < QT_VERSION_CHECK(6, 9, 0)
+#if defined(Q_OS_LINUX) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 #define NUMBRIO_WAYLAND_SEAT_PROBE
 #include <cstring>
 #include <dlfcn.h>
@@ -20,8 +20,9 @@
 // back end) the first answer box painted crashes. There Qt's own compose
 // input context serves, as on a compositor without text input; where a seat
 // exists the compositor's input methods stay, and so does a module a person
-// chose. Proven on Qt 6.4.2; a later Qt is left as it is until the headless
-// case of test_wayland shows whether it still needs this.
+// chose. Needed on Qt 6.4.2 (the headless case of test_wayland crashes
+// without it); Qt 6.8.2 passes that case without it, so from 6.8 Qt is left
+// as it is (6.5 to 6.7 are untested and keep it).
 
 namespace {
 

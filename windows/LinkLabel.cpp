@@ -54,12 +54,6 @@ LinkLabel::LinkLabel(const QString &caption, QPoint place, const QFont &font, QW
     : FittingLabel(caption, place, font, parent)
 {
     setCursor(Qt::PointingHandCursor);
-    // The label reported its text while it was still being built, and Qt
-    // made it a plain label's accessible interface then; it is made anew, as
-    // a link's, when next asked for.
-    if (QAccessibleInterface *built = QAccessible::queryAccessibleInterface(this);
-        built && built->role() != QAccessible::Link)
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(built));
 }
 
 void LinkLabel::installAccessibleInterface()

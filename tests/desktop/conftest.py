@@ -9,6 +9,7 @@ import sys
 from pathlib import Path
 
 import pytest
+import Xlib.error
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
@@ -132,6 +133,10 @@ def pytest_runtest_makereport(item, call):
     report = outcome.get_result()
     desktop = item.funcargs.get("session")
     if report.failed and desktop is not None and desktop.display is not None:
-        report.sections.append(("windows on screen", "\n".join(desktop.titles()) or "(none)"))
+        try:
+            titles = "\n".join(desktop.titles()) or "(none)"
+        except (ConnectionError, Xlib.error.ConnectionClosedError):
+            titles = "(the X server is gone)"
+        report.sections.append(("windows on screen", titles))
         for program in desktop.programs[-1:]:
             report.sections.append((f"output of {program.argv[0]}", program.output() or "(none)"))
