@@ -87,6 +87,11 @@ export async function openPage(browser, options = {}) {
     return page;
 }
 
+// What the page reported as errors: the console's and the uncaught ones.
+export function errors(page) {
+    return page.logs.filter(line => /^(error|pageerror)/.test(line));
+}
+
 // Loads the page and waits until the main window is on screen; returns the milliseconds it took.
 export async function start(page, url) {
     const started = Date.now();

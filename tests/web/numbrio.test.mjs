@@ -114,7 +114,7 @@ describe("the page", () => {
         const wasm = server.served.find(entry => entry.path === "/Numbrio.wasm");
         assert.ok(wasm && wasm.status === 200, "the .wasm was fetched");
         console.log(`# page to main window: ${ms} ms; Numbrio.wasm sent gzipped: ${(wasm.bytes / 1048576).toFixed(1)} MiB`);
-        assert.deepEqual(page.logs.filter(line => /^(error|pageerror)/.test(line)), []);
+        assert.deepEqual(web.errors(page), []);
         if (web.shots)
             await page.screenshot({ path: join(web.shots, "screenshot.png") });
         await page.context().close();
@@ -196,7 +196,7 @@ describe("what a screen reader finds", () => {
             await page.keyboard.press("Alt+d");
             await web.windowGone(page, drill.title);
         }
-        assert.deepEqual(page.logs.filter(line => /^(error|pageerror)/.test(line)), []);
+        assert.deepEqual(web.errors(page), []);
         await page.context().close();
     });
 });
@@ -243,7 +243,7 @@ describe("the drills", () => {
             await page.keyboard.press("Alt+d");
             await web.windowGone(page, drill.title);
         }
-        assert.deepEqual(page.logs.filter(line => /^(error|pageerror)/.test(line)), []);
+        assert.deepEqual(web.errors(page), []);
         await page.context().close();
     });
 });
