@@ -113,7 +113,7 @@ describe("the page", () => {
         assert.ok(main.box.height > ClientHeight && main.box.height < ClientHeight + 40, `height ${main.box.height}`);
         const wasm = server.served.find(entry => entry.path === "/Numbrio.wasm");
         assert.ok(wasm && wasm.status === 200, "the .wasm was fetched");
-        console.log(`# page to main window: ${ms} ms; Numbrio.wasm sent gzipped: ${(wasm.bytes / 1048576).toFixed(1)} MiB`);
+        console.log(`page to main window: ${ms} ms; Numbrio.wasm sent gzipped: ${(wasm.bytes / 1048576).toFixed(1)} MiB`);
         assert.deepEqual(web.errors(page), []);
         if (web.shots)
             await page.screenshot({ path: join(web.shots, "screenshot.png") });
@@ -139,7 +139,7 @@ describe("the page", () => {
         const shown = await web.windowPixels(page, main);
         const desktop = await loadPicture(page, join(web.desktop, "desktop.png"));
         const { any, far } = web.difference(shown, desktop);
-        console.log(`# main window against the desktop build: ${(any * 100).toFixed(2)} % of pixels differ, ` +
+        console.log(`main window against the desktop build: ${(any * 100).toFixed(2)} % of pixels differ, ` +
                     `${(far * 100).toFixed(2)} % by more than 48 levels`);
         assert.ok(far < 0.005, `${(far * 100).toFixed(2)} % of the pixels differ by more than 48 levels`);
         await page.context().close();
