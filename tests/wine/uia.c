@@ -147,15 +147,21 @@ static void element_record(IUIAutomationElement *element, int depth)
 
 static IUIAutomation *automation;
 
-static int walk(IUIAutomationTreeWalker *walker, IUIAutomationElement *element, int depth)
+/* Each element below this one, depth first in the raw view's order, handed to
+ * visit with its depth; a visit that gives other than 0 ends the walk with it. */
+typedef int (*visitor)(IUIAutomationElement *element, int depth, void *context);
+
+static int below(IUIAutomationTreeWalker *walker, IUIAutomationElement *element, int depth, visitor visit,
+                 void *context)
 {
-    element_record(element, depth);
     IUIAutomationElement *child = NULL;
     CHECK(IUIAutomationTreeWalker_GetFirstChildElement(walker, element, &child));
     while (child) {
-        int status = walk(walker, child, depth + 1);
+        int status = visit(child, depth + 1, context);
+        if (!status)
+            status = below(walker, child, depth + 1, visit, context);
         IUIAutomationElement *next = NULL;
-        HRESULT hr = IUIAutomationTreeWalker_GetNextSiblingElement(walker, child, &next);
+        HRESULT hr = status ? S_OK : IUIAutomationTreeWalker_GetNextSiblingElement(walker, child, &next);
         IUIAutomationElement_Release(child);
         if (status)
             return status;
@@ -164,6 +170,19 @@ static int walk(IUIAutomationTreeWalker *walker, IUIAutomationElement *element, 
         child = next;
     }
     return 0;
+}
+
+static int record(IUIAutomationElement *element, int depth, void *context)
+{
+    (void)context;
+    element_record(element, depth);
+    return 0;
+}
+
+static int walk(IUIAutomationTreeWalker *walker, IUIAutomationElement *element, int depth)
+{
+    element_record(element, depth);
+    return below(walker, element, depth, record, NULL);
 }
 
 /* The element of the top-level window with this title, as a screen reader
@@ -245,29 +264,35 @@ static int tree(const wchar_t *title)
 /* The first element below this one named NAME, in the raw view's order;
  * NULL where there is none. (Wine 10 answers CreatePropertyCondition with
  * E_NOTIMPL, so FindFirst cannot search by name.) */
+struct search {
+    const wchar_t *name;
+    IUIAutomationElement *found;
+};
+
+enum { FOUND = -1 };
+
+static int match(IUIAutomationElement *element, int depth, void *context)
+{
+    (void)depth;
+    struct search *search = context;
+    BSTR text = NULL;
+    int status = 0;
+    if (SUCCEEDED(IUIAutomationElement_get_CurrentName(element, &text)) && text && wcscmp(text, search->name) == 0) {
+        search->found = element;
+        IUIAutomationElement_AddRef(element);
+        status = FOUND;
+    }
+    SysFreeString(text);
+    return status;
+}
+
 static int named(IUIAutomationTreeWalker *walker, IUIAutomationElement *element, const wchar_t *name,
                  IUIAutomationElement **found)
 {
-    IUIAutomationElement *child = NULL;
-    CHECK(IUIAutomationTreeWalker_GetFirstChildElement(walker, element, &child));
-    while (child && !*found) {
-        BSTR text = NULL;
-        if (SUCCEEDED(IUIAutomationElement_get_CurrentName(child, &text)) && text && wcscmp(text, name) == 0) {
-            *found = child;
-            IUIAutomationElement_AddRef(child);
-        }
-        SysFreeString(text);
-        int status = *found ? 0 : named(walker, child, name, found);
-        IUIAutomationElement *next = NULL;
-        HRESULT hr = *found || status ? S_OK : IUIAutomationTreeWalker_GetNextSiblingElement(walker, child, &next);
-        IUIAutomationElement_Release(child);
-        if (status)
-            return status;
-        if (FAILED(hr))
-            return failed("IUIAutomationTreeWalker_GetNextSiblingElement", hr);
-        child = next;
-    }
-    return 0;
+    struct search search = {name, NULL};
+    const int status = below(walker, element, 0, match, &search);
+    *found = search.found;
+    return status == FOUND ? 0 : status;
 }
 
 static int invoke(const wchar_t *title, const wchar_t *name)
