@@ -21,6 +21,9 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace numbrio;
 
 namespace {
@@ -67,6 +70,8 @@ private Q_SLOTS:
     void answerBoxSpeaksTheExercise();
     void nextExerciseIsAnnouncedOnce_data();
     void nextExerciseIsAnnouncedOnce();
+    void newExerciseComesFromANewObject_data();
+    void newExerciseComesFromANewObject();
     void linkActionClicksAfterReturning();
     void actionsBehindAModalWindowDoNothing();
     void calcolaPressedUnderTheMessageBoxJudgesNothing();
@@ -235,6 +240,38 @@ void TestAccessibility::nextExerciseIsAnnouncedOnce()
         QVERIFY2(box[focus].id != box[emptied].id, "the focus came from the object that reported the text change");
 #endif
     });
+}
+
+// Where Qt speaks AT-SPI, a new exercise is described by an accessible
+// object made for it: a screen reader that keeps what an object said a while
+// (Orca 48 keeps a description 2 s) cannot read the last exercise for it.
+void TestAccessibility::newExerciseComesFromANewObject_data()
+{
+    QTest::addColumn<DrillForm *>("drill");
+    QTest::addColumn<std::function<void()>>("change");
+    QTest::newRow("drill opened again") << static_cast<DrillForm *>(Form2)
+                                        << std::function<void()>([] { Form2->start(); });
+    QTest::newRow("another base") << static_cast<DrillForm *>(Form7)
+                                  << std::function<void()>([] { Form7->RadioButton3->click(); });
+}
+
+void TestAccessibility::newExerciseComesFromANewObject()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("A UI Automation client asks for the description with each event.");
+#endif
+    QFETCH(DrillForm *, drill);
+    QFETCH(std::function<void()>, change);
+    ScreenReaderListening listening;
+    const QAccessible::Id before = QAccessible::uniqueId(Accessible(drill->Edit3));
+    SentEvents events;
+    change();
+    const QList<SentEvents::Sent> box = events.of(drill->Edit3);
+    const auto described = std::find_if(box.cbegin(), box.cend(), [&](const SentEvents::Sent &event) {
+        return event.type == QAccessible::DescriptionChanged && event.description == drill->spokenExercise();
+    });
+    QVERIFY2(described != box.cend(), "the new exercise was not described");
+    QVERIFY2(described->id != before, "the exercise came from the object that told the last one");
 }
 
 // The press action returns at once; the drill opens from the event loop.

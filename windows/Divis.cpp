@@ -1,7 +1,5 @@
 #include "Divis.h"
 
-#include "ScreenReader.h"
-
 #include <QButtonGroup>
 #include <QShowEvent>
 
@@ -126,9 +124,6 @@ void TForm7::RadioButton4Click()
 
 void TForm7::baseSelected(std::size_t row)
 {
-    // The answer box comes back with a new exercise: news to a screen reader
-    // that may still hold the old one (Orca 48 read the old description).
-    announceFocusAnew(Edit3);
     showExercise(Primo_Esercizio(Operazione::Divisione, Tabella_Basi[row].tabellina));
     Edit3->setFocus();
     // An arrow key selects the next base and then gives that base the focus;

@@ -115,7 +115,9 @@ void DrillForm::showExercise(const Esercizio &next)
     shown = next;
     Edit1->setText(QString::number(shown.Operando1));
     Edit2->setText(QString::number(shown.Operando2));
-    // A screen reader speaks the exercise from the answer box, where the child types.
+    // A screen reader speaks the exercise from the answer box, where the
+    // child types, a box it has heard nothing of before.
+    presentAsNew(Edit3);
     Edit3->setAccessibleDescription(spokenExercise());
 }
 
@@ -139,7 +141,6 @@ void DrillForm::Button1Click()
         // No repaint comes between these: the next exercise appears with an
         // empty answer box, the caret in it and no face.
         Edit3->clear();
-        announceFocusAnew(Edit3);
         nextExercise();
         Edit3->setFocus();
         face->hide();

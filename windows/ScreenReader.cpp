@@ -149,17 +149,19 @@ void takeFocusWhileListened(QWidget *widget)
     onScreenReaderChange(widget, listened);
 }
 
-void announceFocusAnew(QLineEdit *box)
+void presentAsNew(QLineEdit *box)
 {
-    // The box was emptied as the message box went, and a screen reader may
-    // have taken that change for the focus, silently (Orca does when it has
-    // lost its focus with the message box, or when the window's activation
-    // reached it first): then the box taking the focus is no news and is not
-    // spoken. Its accessible object is made anew here, after the change and
-    // before the new description and the focus, so that these come from an
-    // object the screen reader has heard nothing else from, whichever order
-    // the events reach it in. Only where Qt speaks AT-SPI: a UI Automation
-    // client hears every focus event.
+    // A screen reader keeps what it learnt of an accessible object: Orca 48
+    // keeps an object's description up to 2 s whatever changes it, so a drill
+    // closed and opened again at once was read with the last exercise; Orca
+    // takes the box emptied after an answer for its focus, silently, when it
+    // has lost its focus with the message box or the window's activation
+    // reached it first, and the box taking the focus is then no news. The
+    // box's accessible object is made anew here, before the new description
+    // and the focus, so that these come from an object the screen reader has
+    // heard nothing else from, whichever order the events reach it in. Only
+    // where Qt speaks AT-SPI: a UI Automation client hears every focus event
+    // and asks for the description with it.
 #ifdef Q_OS_LINUX
     if (QAccessible::isActive())
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(box)));

@@ -19,7 +19,7 @@ void onScreenReaderChange(QObject *context, std::function<void(bool listens)> ch
 // otherwise it takes none, as on Windows.
 void takeFocusWhileListened(QWidget *widget);
 
-// After the answer box was emptied, before the new exercise is described
-// and the box takes the focus back: the focus is news to a screen reader,
-// whatever it made of the emptying.
-void announceFocusAnew(QLineEdit *box);
+// Before a box is described anew: what a screen reader says of it from then
+// on comes from an object it has heard nothing of, whatever it kept of the
+// old one.
+void presentAsNew(QLineEdit *box);

@@ -9,8 +9,8 @@ machine, or one core kept busy by something else; OK pressed from half a
 second to three seconds after the verdict; and under the run's window
 manager (CTest runs this file under openbox and under xfwm4).
 
-The rest of a lesson follows once: the drill closed and opened again, the
-"?" menu visited, and "Esci".
+The rest of a lesson follows once: the drill closed and opened again at
+once, a few times, the "?" menu visited, and "Esci".
 
 Orca 48 (Debian 13) takes a key after the program has acted on it: a window
 the key opened becomes its focus there and then, and the control focused in
@@ -41,6 +41,9 @@ SETTLED = 1.0
 # The delays between hearing the verdict and pressing OK, one per round;
 # right and wrong answers alternate, so each delay meets both over the worlds.
 PACES = (0.5, 1.0, 2.0, 3.0)
+
+# How many times the rest of a lesson closes the drill and opens it again.
+REOPENINGS = 6
 
 # A child listens a moment before pressing the next key.
 LISTENS = 0.5
@@ -129,14 +132,17 @@ def test_every_exercise_is_heard_once(session, numbrio_path, orca_speaking, orde
 def test_the_rest_of_a_lesson(session, numbrio_path, orca):
     program, _ = start_lesson(session, numbrio_path, orca, "program-first")
 
-    # Closed and opened again: the exercise is heard at once.
+    # Closed and opened again at once, as a child who changes their mind
+    # does: each opening's exercise is heard, never the last one's (Orca 48
+    # keeps what an object said for up to 2 s).
     # Orca 48 may take Alt+D after the drill has closed, then names the main
     # window and takes the link as its focus unspoken.
     back = r"^Addizioni link" if version() < 48 else r"^Addizioni link|^Numbrio frame"
-    orca.keys(session, "alt+d", back, "the drill closed, the focus back on its link")
-    mark = orca.mark()
-    session.key("Return")
-    assert heard_exercise(orca, mark, "the drill opened again") == on_display(program)
+    for opening in range(2, 2 + REOPENINGS):
+        orca.keys(session, "alt+d", back, "the drill closed, the focus back on its link")
+        mark = orca.mark()
+        session.key("Return")
+        assert heard_exercise(orca, mark, f"opening {opening}") == on_display(program), f"opening {opening}"
     session.key("alt+d")
     session.wait_gone(TITLE)
 
