@@ -151,17 +151,18 @@ void takeFocusWhileListened(QWidget *widget)
 
 void presentAsNew(QLineEdit *box)
 {
-    // A screen reader keeps what it learnt of an accessible object: Orca 48
-    // keeps an object's description up to 2 s whatever changes it, so a drill
-    // closed and opened again at once was read with the last exercise; Orca
-    // takes the box emptied after an answer for its focus, silently, when it
-    // has lost its focus with the message box or the window's activation
-    // reached it first, and the box taking the focus is then no news. The
-    // box's accessible object is made anew here, before the new description
-    // and the focus, so that these come from an object the screen reader has
-    // heard nothing else from, whichever order the events reach it in. Only
-    // where Qt speaks AT-SPI: a UI Automation client hears every focus event
-    // and asks for the description with it.
+    // A screen reader keeps what it learnt of an accessible object, so the
+    // box is given a new one before each new exercise is described and
+    // focused. Whichever order the events reach it in, this prevents:
+    // - Orca 48 reading the last exercise: it keeps an object's description
+    //   for up to 2 s whatever changes it, and a drill closed and opened
+    //   again at once was read with the old one;
+    // - Orca saying nothing after an answer: it may take the emptied box for
+    //   its focus, silently (when it lost its focus with the message box, or
+    //   the window's activation reached it first), and the box then taking
+    //   the focus is no news.
+    // Only where Qt speaks AT-SPI: a UI Automation client hears every focus
+    // event and asks for the description with it.
 #ifdef Q_OS_LINUX
     if (QAccessible::isActive())
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(box)));
