@@ -14,20 +14,6 @@
 // | addition         | "Numbrio - Addizioni"      | Add      | TForm2, Form2          | link "Addizioni"           |
 // | division         | "Numbrio - Divisioni"      | Divis    | TForm7, Form7          | link "Divisioni"           |
 // | help             | "Guida"                    | Unit5    | TForm8, Form8          | menu ? > "Guida"           |
-//
-// Beneath them, each unit using only those listed after it:
-//   Exercise          the window the four drills share
-//   Application       the application and its lifetime, and the message box it shows
-//   MessageBox        the centred, modal, caption-wide message box
-//   Form              the long-lived window, its modal showing and its accessible role
-//   LinkLabel         the link: clicks, keys while a screen reader listens, its "press" action
-//   Buttons, TextBox, FittingLabel
-//                     the controls Qt's own do not cover
-//   ScreenReader      whether a screen reader listens; the answer box announced anew
-//   AtSpiFixes, LateScreenReader
-//                     Qt's AT-SPI bridge mended, up to the Qt versions named in them
-//   Desktop           what X11 (DesktopX11) and Wayland (DesktopWayland) are told
-//   MenuBarStyle, Pictures, Polish, Input, Fonts
 #pragma once
 
 void createWindowSet();
