@@ -9,8 +9,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 9, 0)
-
 namespace {
 
 bool onX11()
@@ -58,27 +56,30 @@ QPoint deviceIndependent(const QWidget *widget, const QPoint &point)
 
 // Every widget's interface, the program's own and those Qt makes (windows,
 // links, buttons, option buttons, labels, line edits, text boxes, the menu
-// bar), is wrapped, mending three things of Qt's AT-SPI bridge:
-// - Places: Qt's adaptor (atspiadaptor.cpp) hands on rect() and
-//   characterRect() as the interfaces give them, in device-independent
-//   pixels, which on a scaled display are not where the X server has the
-//   controls; the wrapper gives screen pixels, its text's characters
-//   included.
-// - A line edit's text attributes: QAccessibleLineEdit::attributes() gives
-//   runs of no length, and Orca, finding the whole text selected on Tab,
-//   then speaks a number by its first digit ("6" for 67); here one run spans
-//   the whole text, as the box has one font.
-// - A read-only line edit: QAccessibleLineEdit::state() calls every line
-//   edit editable; a read-only box is neither editable nor changed through
-//   its interface.
+// bar), is wrapped, mending three faults of Qt's AT-SPI bridge and widget
+// interfaces, each still present in Qt 6.8.2 (tested on 6.4.2 and 6.8.2; on a
+// newer Qt the build warns that they are untested there):
+// - Places on a scaled X11 display: "AT-SPI GetExtents and
+//   GetCharacterExtents report device-independent coordinates when
+//   QT_SCALE_FACTOR or Xft.dpi scales the screen" (atspiadaptor.cpp hands on
+//   rect() and characterRect() as they are). Mended in rect(),
+//   characterRect() and offsetAtPoint(), which give and take screen pixels.
+// - A line edit's text attribute runs: "QAccessibleLineEdit::attributes()
+//   returns runs of zero length", so Orca, finding the whole text selected
+//   on Tab, speaks a number by its first digit ("6" for 67). Mended in
+//   attributes(): one run spans the whole text, as the box has one font.
+// - A read-only line edit's state: "QAccessibleLineEdit::state() reports
+//   every line edit as editable, read-only ones included", and its text can
+//   be set through the interface. Mended in state(), setText() and
+//   interface_cast().
 // The interface is made first, through Qt's own lookup, while this factory
 // stands aside; the wrapper then takes its place.
-class ScreenPixels : public QAccessibleInterface, public QAccessibleTextInterface
+class MendedInterface : public QAccessibleInterface, public QAccessibleTextInterface
 {
 public:
     // qt is Qt's interface of widget, or of a part of widget (a menu item)
     // that has no widget of its own, and which this wrapper does not own.
-    ScreenPixels(QAccessibleInterface *qt, const QWidget *widget, bool owned)
+    MendedInterface(QAccessibleInterface *qt, const QWidget *widget, bool owned)
         : qt(qt)
         , widget(widget)
         , owned(owned)
@@ -86,9 +87,9 @@ public:
     }
     // Qt's interface of a widget goes with its wrapper (a message box's,
     // say, each time), and so do the wrappers of its parts.
-    ~ScreenPixels() override
+    ~MendedInterface() override
     {
-        for (ScreenPixels *part : std::as_const(parts))
+        for (MendedInterface *part : std::as_const(parts))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(part));
         if (owned)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(qt));
@@ -110,7 +111,7 @@ public:
     int childCount() const override { return qt->childCount(); }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        const auto *part = dynamic_cast<const ScreenPixels *>(child);
+        const auto *part = dynamic_cast<const MendedInterface *>(child);
         return qt->indexOfChild(part && !part->owned ? part->qt : child);
     }
     QString text(QAccessible::Text kind) const override { return qt->text(kind); }
@@ -191,30 +192,30 @@ private:
     QAccessibleInterface *wrapped(QAccessibleInterface *child) const
     {
         if (!child || !widget || (child->object() && child->object()->isWidgetType())
-            || dynamic_cast<ScreenPixels *>(child))
+            || dynamic_cast<MendedInterface *>(child))
             return child;
-        ScreenPixels *&part = parts[child];
+        MendedInterface *&part = parts[child];
         if (!part)
-            part = new ScreenPixels(child, widget, false);
+            part = new MendedInterface(child, widget, false);
         return part;
     }
 
     QAccessibleInterface *qt;
     QPointer<const QWidget> widget;
     bool owned;
-    mutable QHash<QAccessibleInterface *, ScreenPixels *> parts;
+    mutable QHash<QAccessibleInterface *, MendedInterface *> parts;
 };
 
 bool makingQtInterface = false;
 
-QAccessibleInterface *screenPixelsInterface(const QString &, QObject *object)
+QAccessibleInterface *mendedInterface(const QString &, QObject *object)
 {
     if (makingQtInterface || !object || !object->isWidgetType())
         return nullptr;
     makingQtInterface = true;
     QAccessibleInterface *qt = QAccessible::queryAccessibleInterface(object);
     makingQtInterface = false;
-    return qt ? new ScreenPixels(qt, static_cast<QWidget *>(object), true) : nullptr;
+    return qt ? new MendedInterface(qt, static_cast<QWidget *>(object), true) : nullptr;
 }
 
 } // namespace
@@ -223,13 +224,5 @@ void installAtSpiFixes()
 {
     // Asked before the program's own interfaces and Qt's, whose interfaces
     // it wraps (the factory installed last is asked first).
-    QAccessible::installFactory(screenPixelsInterface);
+    QAccessible::installFactory(mendedInterface);
 }
-
-#else
-
-void installAtSpiFixes()
-{
-}
-
-#endif

@@ -102,22 +102,20 @@ void avoidTextInputWithoutSeat()
 
 int titleBarWidth(const QString &title)
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 9, 0)
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return 0;
-    // Qt's own title bar (qtwayland's "bradient" decoration, measured on Qt
-    // 6.4.2 and 6.8.2) writes the title in the application's font at 14
-    // pixels, centred on the whole frame and cut short of the minimise
-    // button; the three buttons take 18 pixels each, 5 apart, 8 from the
-    // frame's edge and 5 from the title, and the frame's 3-pixel sides lie
-    // outside the window. The title stays whole when the buttons' room fits
-    // on either side of it.
+    // Qt Wayland's title bar: "the bradient decoration elides the title to
+    // the window's width and gives the window no minimum width for it", so a
+    // short message's box cuts its caption. Still present in Qt
+    // 6.8.2 (tested; on a newer Qt the build warns once that this is untested
+    // there). The decoration, measured on Qt 6.4.2 and 6.8.2, writes the
+    // title in the application's font at 14 pixels, centred on the whole
+    // frame and cut short of the minimise button; the three buttons take 18
+    // pixels each, 5 apart, 8 from the frame's edge and 5 from the title, and
+    // the frame's 3-pixel sides lie outside the window. The title stays whole
+    // when the buttons' room fits on either side of it.
     QFont font = QGuiApplication::font();
     font.setPixelSize(14);
     constexpr int buttons = 3 * 18 + 2 * 5 + 8 + 5, side = 3, rounding = 2;
     return qCeil(QFontMetricsF(font).horizontalAdvance(title)) + 2 * (buttons - side) + rounding;
-#else
-    Q_UNUSED(title)
-    return 0;
-#endif
 }

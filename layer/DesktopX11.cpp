@@ -31,14 +31,14 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
     return found;
 }
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 9, 0)
 QtMessageHandler previousHandler = nullptr;
 
-// Qt reports the broken connection and then exits with 1; the end of the
-// session is a normal end here. The report is known by its text, that of
-// Qt 6.4.2 to 6.8.2 (qxcbconnection.cpp, qxcbconnection_basic.cpp); a later
-// Qt is left as it is until test_display_lost shows whether its text is the
-// same.
+// The loss of the X11 connection: "the xcb platform exits with status 1 when
+// the X server goes away", the end of a session included, which is a normal
+// end here. Still present in Qt 6.8.2 (tested; on a newer Qt the build warns
+// once that this is untested there). The report is known by its text, that
+// of Qt 6.4.2 to 6.8.2 (qxcbconnection.cpp, qxcbconnection_basic.cpp), which
+// test_display_lost checks.
 void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.startsWith(QLatin1String("The X11 connection broke"))) {
@@ -47,16 +47,13 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
     }
     previousHandler(type, context, message);
 }
-#endif
 
 } // namespace
 
 void watchDisplay()
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 9, 0)
     if (x11Connection())
         previousHandler = qInstallMessageHandler(onMessage);
-#endif
 }
 
 void keepOffTaskbar(QWidget *dialog)

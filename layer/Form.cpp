@@ -18,13 +18,14 @@ namespace {
 // has an owner.
 QAccessible::Role formRole(const QWidget *form)
 {
-#if defined(Q_OS_WASM) && QT_VERSION < QT_VERSION_CHECK(6, 9, 0)
-    // Qt 6.8's web platform activates a new window while it is still making
-    // its page element, before the window holds it; a dialog's activation
-    // then looks for that element and stops the program ("Cannot use deleted
-    // val"), once the page's screen reader switch is on. A plain window's is
-    // not looked for. (Its element for a dialog is a closed <dialog>, which a
-    // screen reader skips in any case.)
+#ifdef Q_OS_WASM
+    // Qt's web platform: "a dialog activated while its page element is being
+    // made stops the program with 'Cannot use deleted val' once the screen
+    // reader switch is on" (the window is activated before it holds its
+    // element, and a dialog's activation looks for it); a plain window's is
+    // not looked for. Still present in Qt 6.8.2 (tested; on a newer Qt the
+    // build warns once that this is untested there). Its element for a
+    // dialog is a closed <dialog>, which a screen reader skips in any case.
     Q_UNUSED(form);
     return QAccessible::Window;
 #else
