@@ -2,15 +2,16 @@
 
 #include "AtSpiFixes.h"
 #include "Desktop.h"
+#include "EndOnSignals.h"
 #include "Fonts.h"
 #include "LateScreenReader.h"
 #include "LinkLabel.h"
 #include "MenuBarStyle.h"
 #include "MessageBox.h"
 #include "Pictures.h"
+#include "Polish.h"
 
 #include <QSessionManager>
-#include <QSocketNotifier>
 #include <QStyleFactory>
 
 #include <exception>
@@ -19,34 +20,11 @@
 #include <emscripten.h>
 #endif
 
-// A web page gets no signals: emscripten has no socket pair to carry them.
-#if defined(Q_OS_UNIX) && !defined(Q_OS_WASM)
-#define NUMBRIO_SIGNALS
-#endif
-
-#ifdef NUMBRIO_SIGNALS
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 FormApplication *Application = nullptr;
 
 namespace {
 
-int firstArgumentOnly = 1;
 MessageBoxHandler messageBoxHandler;
-
-#ifdef NUMBRIO_SIGNALS
-// The write end of the socket pair through which a signal reaches the event loop.
-int signalSocket = -1;
-
-void onSignal(int)
-{
-    const char byte = 0;
-    [[maybe_unused]] const auto written = ::write(signalSocket, &byte, 1);
-}
-#endif
 
 QWidget *messageOwner()
 {
@@ -57,9 +35,13 @@ QWidget *messageOwner()
 
 } // namespace
 
-// The program reads no arguments of its own, and lets Qt read none either.
+BeforeQtStarts::BeforeQtStarts()
+{
+    prepareDesktop();
+}
+
 FormApplication::FormApplication(int &, char **argv)
-    : QApplication((prepareDesktop(), firstArgumentOnly), argv)
+    : QApplication(argumentCount, argv)
 {
     Application = this;
     watchDisplay();
@@ -71,7 +53,7 @@ FormApplication::FormApplication(int &, char **argv)
     const auto neverRestart = [](QSessionManager &manager) { manager.setRestartHint(QSessionManager::RestartNever); };
     connect(this, &QGuiApplication::commitDataRequest, this, neverRestart, Qt::DirectConnection);
     connect(this, &QGuiApplication::saveStateRequest, this, neverRestart, Qt::DirectConnection);
-    endOnSignals();
+    endOnSignals(this, [this] { Terminate(); });
     // The program's accessible interfaces, then the mends of Qt's AT-SPI
     // bridge, which wrap them too.
     LongLivedForm::installAccessibleInterface();
@@ -95,30 +77,6 @@ FormApplication::~FormApplication()
 {
     delete MainForm; // and with it its dialogs
     Application = nullptr;
-}
-
-// The end of the session (SIGTERM, SIGHUP) or Ctrl+C ends the program as
-// Terminate does, with status 0. Qt has no portable way to watch signals.
-void FormApplication::endOnSignals()
-{
-#ifdef NUMBRIO_SIGNALS
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        return;
-    signalSocket = ends[1];
-    auto *notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this, end = ends[0]] {
-        char byte;
-        [[maybe_unused]] const auto read = ::read(end, &byte, 1);
-        Terminate();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT})
-        ::sigaction(signal, &action, nullptr);
-#endif
 }
 
 int FormApplication::Run()
@@ -156,15 +114,8 @@ bool FormApplication::event(QEvent *event)
 
 bool FormApplication::notify(QObject *receiver, QEvent *event)
 {
-    // Qt polishes each new widget from the event loop; a hidden dialog is
-    // polished when it is first shown (or asked to lay itself out) instead:
-    // start-up does not pay for windows the child may never open (8.8 M
-    // instructions fewer, bench/RESULTS.md).
-    if (event->type() == QEvent::PolishRequest && receiver->isWidgetType()) {
-        const QWidget *window = static_cast<QWidget *>(receiver)->window();
-        if (window->parentWidget() && qobject_cast<const LongLivedForm *>(window) && !window->isVisible())
-            return true;
-    }
+    if (isPolishPutOff(receiver, event))
+        return true;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {

@@ -1,8 +1,8 @@
 // The application and its lifetime: it builds the windows, runs until the
 // main window closes, the child chooses "Esci", the desktop session ends or
 // a signal comes, and always ends with status 0; an error that escapes an
-// event handler is shown and the program goes on. Hidden dialogs are
-// polished only when first shown. And the program's one message box.
+// event handler is shown and the program goes on. And the program's one
+// message box under the application's title.
 #pragma once
 
 #include "Form.h"
@@ -11,7 +11,16 @@
 
 #include <functional>
 
-class FormApplication : public QApplication
+// What start-up does before Qt starts: tells the desktop what it must know
+// first (Desktop.h), and keeps the arguments' count Qt is given, which the
+// program's name alone makes: the program reads no arguments of its own, and
+// lets Qt read none either.
+struct BeforeQtStarts {
+    BeforeQtStarts();
+    int argumentCount = 1;
+};
+
+class FormApplication : private BeforeQtStarts, public QApplication
 {
 public:
     FormApplication(int &argc, char **argv);
@@ -44,8 +53,6 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void endOnSignals();
-
     bool terminated = false;
 };
 

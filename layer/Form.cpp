@@ -90,9 +90,11 @@ LongLivedForm::LongLivedForm(QWidget *owner)
 {
     setWindowIcon(programIcon());
     setFont(windowFont());
-    // The fonts only dialogs use, before a dialog's controls are polished.
-    if (owner)
+    // A dialog is polished when first shown, with the fonts only dialogs use.
+    if (owner) {
+        putOffPolishUntilShown(this);
         whenPolished(this, loadDialogFonts);
+    }
 }
 
 void LongLivedForm::installAccessibleInterface()

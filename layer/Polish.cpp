@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -33,6 +34,23 @@ private:
 };
 
 } // namespace
+
+namespace {
+constexpr char PolishPutOff[] = "numbrioPolishPutOff";
+}
+
+void putOffPolishUntilShown(QWidget *window)
+{
+    window->setProperty(PolishPutOff, true);
+}
+
+bool isPolishPutOff(const QObject *receiver, const QEvent *event)
+{
+    if (event->type() != QEvent::PolishRequest || !receiver->isWidgetType())
+        return false;
+    const QWidget *window = static_cast<const QWidget *>(receiver)->window();
+    return !window->isVisible() && window->property(PolishPutOff).toBool();
+}
 
 void whenPolished(QWidget *widget, std::function<void()> work)
 {
