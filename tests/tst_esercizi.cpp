@@ -298,9 +298,7 @@ void TestEsercizi::valutaRisposta()
 void TestEsercizi::messaggi()
 {
     QCOMPARE(Messaggio_Esito(Esito::Giusto), std::string_view{"Bravissimo!!!!!!!!!!"});
-    QCOMPARE(Messaggio_Esito(Esito::Giusto).size(), 20u);
     QCOMPARE(Messaggio_Esito(Esito::Sbagliato), std::string_view{"Mi dispiace,riprova"});
-    QCOMPARE(Messaggio_Esito(Esito::Sbagliato).size(), 19u);
 }
 
 QTEST_APPLESS_MAIN(TestEsercizi)

@@ -1,13 +1,18 @@
 // The program's style: what start-up loads, and the icons the windows still
 // take from the platform's style.
-#include "Application.h"
-#include "Program.h"
+#include "WindowSet.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
 #include <QMenuBar>
-#include <QProxyStyle>
 #include <QStyle>
 #include <QTest>
+#include <memory>
 
 class TestStyle : public QObject
 {
@@ -56,24 +61,33 @@ void TestStyle::standardIcons()
     QCOMPARE(!got.isNull(), expectIcon);
 }
 
-// On Windows the controls are drawn as every other program on the PC draws them.
+// On Windows the controls are drawn as every other program on the PC draws
+// them: a push button, a line edit and an option button look as the
+// platform's themed style draws them, pixel for pixel.
 void TestStyle::windowsLook()
 {
 #ifndef Q_OS_WIN
     QSKIP("the platform's own style is Windows' only on Windows");
 #endif
-    auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
-    QVERIFY(style);
-    QCOMPARE(style->baseStyle()->name(), QStringLiteral("windowsvista"));
+    std::unique_ptr<QStyle> platform(QStyleFactory::create(QStringLiteral("windowsvista")));
+    QVERIFY(platform);
+    const auto drawn = [](QStyle *style) {
+        QWidget controls;
+        controls.setStyle(style);
+        auto *layout = new QVBoxLayout(&controls);
+        for (QWidget *control : std::initializer_list<QWidget *>{
+                 new QPushButton(QStringLiteral("OK")), new QLineEdit(QStringLiteral("42")),
+                 new QRadioButton(QStringLiteral("Divisioni base 2"))}) {
+            control->setStyle(style);
+            layout->addWidget(control);
+        }
+        controls.resize(200, 120);
+        return controls.grab().toImage();
+    };
+    QCOMPARE(drawn(QApplication::style()), drawn(platform.get()));
 }
 
 // As the program starts: the application with its style, then the windows.
-int main(int argc, char *argv[])
-{
-    FormApplication application(argc, argv);
-    createWindowSet();
-    TestStyle test;
-    return QTest::qExec(&test, argc, argv);
-}
+NUMBRIO_WINDOW_TEST_MAIN(TestStyle)
 
 #include "tst_style.moc"
