@@ -1,6 +1,7 @@
 // A label that sizes itself to its one line of text once polished (when its
-// window is first shown, or asked to lay itself out), and sets Wine's Tahoma
-// where Tahoma would stand.
+// window is first shown, or asked to lay itself out). In Wine's Tahoma, whose
+// ascent is smaller than Tahoma's character height, it adds the difference
+// as a top margin, so that the text sits where Tahoma's would.
 #pragma once
 
 #include <QLabel>

@@ -13,9 +13,9 @@ bool tahomaBoldFromWine = false;
 
 } // namespace
 
-// With the two shortcuts below (the families listed once, Arial's twin named
-// at once) and the window font made the application's, start-up runs 8.5 M
-// instructions fewer (bench/RESULTS.md, "What each change gained").
+// The two shortcuts below (the families listed once, Arial's twin named at
+// once) and the window font made the application's are a speed trick:
+// bench/RESULTS.md, "What each change gained", has the figure.
 void loadFonts()
 {
     // Asked of the list of installed families, not of a font: resolving a
@@ -51,8 +51,8 @@ void loadFonts()
         QApplication::setFont(theirs[i], keepTheirs[i]);
 }
 
-// Wine's bold Tahoma waits for the first dialog: 0.8 M instructions fewer at
-// start-up (bench/RESULTS.md).
+// Wine's bold Tahoma waits for the first dialog, which start-up then does
+// not pay for (bench/RESULTS.md has the figure).
 void loadDialogFonts()
 {
     const QString bold = QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf");

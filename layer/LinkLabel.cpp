@@ -50,8 +50,16 @@ QAccessibleInterface *linkInterface(const QString &className, QObject *object)
 
 } // namespace
 
+namespace {
+QFont underlined(QFont font)
+{
+    font.setUnderline(true);
+    return font;
+}
+} // namespace
+
 LinkLabel::LinkLabel(const QString &caption, QPoint place, const QFont &font, QWidget *parent)
-    : FittingLabel(caption, place, font, parent)
+    : FittingLabel(caption, place, underlined(font), parent)
 {
     setCursor(Qt::PointingHandCursor);
 }

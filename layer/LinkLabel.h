@@ -11,6 +11,7 @@ class LinkLabel : public FittingLabel
     Q_OBJECT
 
 public:
+    // In font, underlined.
     LinkLabel(const QString &caption, QPoint place, const QFont &font, QWidget *parent);
 
     // A click, from the mouse, the keyboard or a screen reader, while the

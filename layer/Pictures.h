@@ -1,6 +1,6 @@
 // The program's pictures and icon, carried inside the program file as the
 // pixels the build decoded from resources/: shown without an image plugin and
-// without decoding (11.9 M instructions fewer at start-up, bench/RESULTS.md),
+// without decoding (start-up's figure in bench/RESULTS.md),
 // shared by every window that shows them; and the label that shows one.
 #pragma once
 

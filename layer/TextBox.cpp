@@ -26,8 +26,8 @@ ReadOnlyTextBox::ReadOnlyTextBox(const QStringList &lines, const QRect &bounds, 
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // A screen reader names the text after its window.
     setAccessibleName(parent->windowTitle());
-    // A hidden window shapes none of its text (2.3 M instructions fewer at
-    // start-up for the two information windows, bench/RESULTS.md).
+    // A hidden window shapes none of its text (the two information windows'
+    // figure at start-up is in bench/RESULTS.md).
     whenPolished(this, [this, lines] {
         setPlainText(lines.join(u'\n'));
         setTabStopDistance(CharactersPerTab * fontMetrics().averageCharWidth());

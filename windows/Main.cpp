@@ -43,14 +43,6 @@ constexpr LinkLayout links[] = {
     {&TForm1::Label4, "Label4", "Esci", {8, 354}, &TForm1::Label4Click},
 };
 
-QFont linkFont()
-{
-    QFont font = arial(LinkHeight);
-    font.setBold(true);
-    font.setUnderline(true);
-    return font;
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget *owner)
@@ -114,7 +106,8 @@ TForm1::TForm1(QWidget *owner)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAccessibleName(QStringLiteral("una lavagna con una formula e un bambino che si gratta la testa"));
 
-    const QFont font = linkFont();
+    QFont font = arial(LinkHeight);
+    font.setBold(true);
     for (const LinkLayout &link : links) {
         auto *label = new LinkLabel(QString::fromUtf8(link.caption), link.place, font, client);
         label->setObjectName(QLatin1String(link.name));

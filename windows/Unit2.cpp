@@ -19,13 +19,6 @@ constexpr QPoint Label3Place{16, 88};
 constexpr int LinkHeight = 16;
 constexpr QRect OKButtonBounds{141, 164, 77, 27};
 
-QFont LinkFont()
-{
-    QFont font = tahoma(LinkHeight, true);
-    font.setUnderline(true);
-    return font;
-}
-
 } // namespace
 
 TFrmAut::TFrmAut(QWidget *owner)
@@ -45,7 +38,7 @@ TFrmAut::TFrmAut(QWidget *owner)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new FittingLabel(copyrightNotice(), Label2Place, windowFont(), Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new LinkLabel(QStringLiteral("Send me an e-mail"), Label3Place, LinkFont(), Panel1);
+    Label3 = new LinkLabel(QStringLiteral("Send me an e-mail"), Label3Place, tahoma(LinkHeight, true), Panel1);
     Label3->setObjectName(QStringLiteral("Label3"));
     // The colour of an active window's title bar.
     QPalette palette = Label3->palette();
