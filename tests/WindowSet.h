@@ -47,14 +47,9 @@ inline ModalResultCode WhileModal(LongLivedForm *form, const std::function<void(
 // What the main window does to open form: its link's or menu item's handler.
 inline void OpenFromMainWindow(LongLivedForm *form)
 {
-    const std::pair<LongLivedForm *, void (TForm1::*)()> openers[] = {
-        {Form2, &TForm1::Label1Click}, {Form3, &TForm1::Label2Click},       {Form4, &TForm1::Label3Click},
-        {Form7, &TForm1::Label5Click}, {FrmAut, &TForm1::InfoAutore1Click}, {FrmInfoSw, &TForm1::InfoNumbrio1Click},
-        {Form8, &TForm1::Guida1Click},
-    };
-    for (const auto &[window, open] : openers)
-        if (window == form)
-            (Form1->*open)();
+    for (const MainWindowOpening &opening : MainWindowOpenings)
+        if (opening.window() == form)
+            (Form1->*opening.open)();
 }
 
 // Opens form as the main window does and runs body while it is shown modally.

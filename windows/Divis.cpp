@@ -27,14 +27,15 @@ struct BaseLayout {
     const char *name;
     const char *caption;
     QRect bounds;
+    void (TForm7::*click)();
 };
 
 // In the order of Tabella_Basi: 2, 3, 5, 7.
 constexpr BaseLayout baseLayouts[] = {
-    {&TForm7::RadioButton1, "RadioButton1", "Divisioni base 2", {16, 36, 113, 17}},
-    {&TForm7::RadioButton2, "RadioButton2", "Divisioni base 3", {16, 72, 113, 17}},
-    {&TForm7::RadioButton3, "RadioButton3", "Divisioni base 5", {144, 36, 113, 17}},
-    {&TForm7::RadioButton4, "RadioButton4", "Divisioni base 7", {144, 72, 113, 17}},
+    {&TForm7::RadioButton1, "RadioButton1", "Divisioni base 2", {16, 36, 113, 17}, &TForm7::RadioButton1Click},
+    {&TForm7::RadioButton2, "RadioButton2", "Divisioni base 3", {16, 72, 113, 17}, &TForm7::RadioButton2Click},
+    {&TForm7::RadioButton3, "RadioButton3", "Divisioni base 5", {144, 36, 113, 17}, &TForm7::RadioButton3Click},
+    {&TForm7::RadioButton4, "RadioButton4", "Divisioni base 7", {144, 72, 113, 17}, &TForm7::RadioButton4Click},
 };
 
 } // namespace
@@ -52,14 +53,8 @@ TForm7::TForm7(QWidget *owner)
     }
     connect(bases, &QButtonGroup::idToggled, this, [this](int row, bool checked) {
         TabStopRadioButton::updateTabStops(bases->buttons());
-        if (!checked)
-            return;
-        switch (row) {
-        case 0: RadioButton1Click(); break;
-        case 1: RadioButton2Click(); break;
-        case 2: RadioButton3Click(); break;
-        case 3: RadioButton4Click(); break;
-        }
+        if (checked)
+            (this->*baseLayouts[std::size_t(row)].click)();
     });
 
     setTabOrder(RadioButton1, RadioButton3);

@@ -20,6 +20,16 @@
 
 TForm1 *Form1 = nullptr;
 
+const MainWindowOpening MainWindowOpenings[7] = {
+    {[]() -> LongLivedForm * { return Form2; }, &TForm1::Label1Click},
+    {[]() -> LongLivedForm * { return Form3; }, &TForm1::Label2Click},
+    {[]() -> LongLivedForm * { return Form4; }, &TForm1::Label3Click},
+    {[]() -> LongLivedForm * { return Form7; }, &TForm1::Label5Click},
+    {[]() -> LongLivedForm * { return FrmAut; }, &TForm1::InfoAutore1Click},
+    {[]() -> LongLivedForm * { return FrmInfoSw; }, &TForm1::InfoNumbrio1Click},
+    {[]() -> LongLivedForm * { return Form8; }, &TForm1::Guida1Click},
+};
+
 namespace {
 
 constexpr QSize ClientSize{630, 424};

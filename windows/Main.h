@@ -51,3 +51,12 @@ private:
 };
 
 extern TForm1 *Form1;
+
+// What the main window opens, and its handler that opens it: the four
+// drills, as their links do, then the three windows of the "?" menu. Tests and
+// benchmarks open the windows through it, as the child does.
+struct MainWindowOpening {
+    LongLivedForm *(*window)();
+    void (TForm1::*open)();
+};
+extern const MainWindowOpening MainWindowOpenings[7];
