@@ -14,9 +14,9 @@
 
 namespace {
 
-// A window of the program, as a screen reader finds it: a dialog where it
-// has an owner.
-QAccessible::Role formRole(const QWidget *form)
+// A window of the program, as a screen reader finds it: the main window a
+// frame, the others dialogs.
+QAccessible::Role formRole(bool dialog)
 {
 #ifdef Q_OS_WASM
     // Qt's web platform: "a dialog activated while its page element is being
@@ -26,18 +26,18 @@ QAccessible::Role formRole(const QWidget *form)
     // not looked for. Still present in Qt 6.8.2 (tested; on a newer Qt the
     // build warns once that this is untested there). Its element for a
     // dialog is a closed <dialog>, which a screen reader skips in any case.
-    Q_UNUSED(form);
+    Q_UNUSED(dialog);
     return QAccessible::Window;
 #else
-    return form->parentWidget() ? QAccessible::Dialog : QAccessible::Window;
+    return dialog ? QAccessible::Dialog : QAccessible::Window;
 #endif
 }
 
 class AccessibleForm : public QAccessibleWidget
 {
 public:
-    explicit AccessibleForm(QWidget *form)
-        : QAccessibleWidget(form, formRole(form))
+    AccessibleForm(QWidget *form, bool dialog)
+        : QAccessibleWidget(form, formRole(dialog))
     {
     }
 
@@ -52,8 +52,10 @@ public:
 // Asked once for each class of the object's ancestry, most derived first.
 QAccessibleInterface *formInterface(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("LongLivedForm"))
-        return new AccessibleForm(static_cast<QWidget *>(object));
+    if (className == QLatin1String("MainWindowForm"))
+        return new AccessibleForm(static_cast<QWidget *>(object), false);
+    if (className == QLatin1String("DialogForm"))
+        return new AccessibleForm(static_cast<QWidget *>(object), true);
     return nullptr;
 }
 
@@ -83,18 +85,26 @@ private:
 
 } // namespace
 
-LongLivedForm::LongLivedForm(QWidget *owner)
+LongLivedForm::LongLivedForm(QWidget *owner, Qt::WindowType type)
     : QDialog(owner,
-              (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+              type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
 {
     setWindowIcon(programIcon());
     setFont(windowFont());
-    // A dialog is polished when first shown, with the fonts only dialogs use.
-    if (owner) {
-        putOffPolishUntilShown(this);
-        whenPolished(this, loadDialogFonts);
-    }
+}
+
+MainWindowForm::MainWindowForm(QWidget *owner)
+    : LongLivedForm(owner, Qt::Window)
+{
+}
+
+DialogForm::DialogForm(QWidget *owner)
+    : LongLivedForm(owner, Qt::Dialog)
+{
+    // Polished when first shown, with the fonts only dialogs use.
+    putOffPolishUntilShown(this);
+    whenPolished(this, loadDialogFonts);
 }
 
 void LongLivedForm::installAccessibleInterface()
@@ -112,7 +122,7 @@ void LongLivedForm::setClientSize(QSize size, bool resizable)
     }
 }
 
-void LongLivedForm::ShowModal()
+void DialogForm::ShowModal()
 {
     if (isVisible())
         return;
@@ -131,14 +141,26 @@ void LongLivedForm::ShowModal()
     setVisible(true);
 }
 
+void MainWindowForm::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        allowMinimising(this);
+    LongLivedForm::setVisible(visible);
+}
+
+void DialogForm::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        keepOffTaskbar(this);
+    LongLivedForm::setVisible(visible);
+}
+
 void LongLivedForm::setVisible(bool visible)
 {
     if (!visible && isVisible())
         rememberFocusBeforeHiding();
-    if (visible && !isVisible()) {
+    if (visible && !isVisible())
         giveFocusBackAfterLateActivation();
-        keepOffTaskbarOrAllowMinimising();
-    }
     const CaretKeeper caret(visible ? focusWidget() : nullptr);
     QDialog::setVisible(visible);
     caret.restore();
@@ -168,14 +190,6 @@ void LongLivedForm::giveFocusBackAfterLateActivation()
         focusWhenHidden->setFocus();
 }
 
-void LongLivedForm::keepOffTaskbarOrAllowMinimising()
-{
-    if (parentWidget())
-        keepOffTaskbar(this);
-    else
-        allowMinimising(this);
-}
-
 bool LongLivedForm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && !isVisible())
@@ -189,23 +203,17 @@ void LongLivedForm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-void LongLivedForm::hideEvent(QHideEvent *event)
+void DialogForm::hideEvent(QHideEvent *event)
 {
     if (!event->spontaneous())
         place = pos();
-    QDialog::hideEvent(event);
+    LongLivedForm::hideEvent(event);
 }
 
-void LongLivedForm::closeEvent(QCloseEvent *event)
+void MainWindowForm::closeEvent(QCloseEvent *)
 {
-    // The main window's closing asks the program to quit, as the window
-    // system does at the end of the session.
-    if (!parentWidget()) {
-        QEvent quit(QEvent::Quit);
-        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
-        return;
-    }
-    QDialog::closeEvent(event);
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
 }
 
 void LongLivedForm::keyPressEvent(QKeyEvent *event)

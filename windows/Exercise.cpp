@@ -47,7 +47,7 @@ QLineEdit *numberBox(const QRect &bounds, bool readOnly, QWidget *parent)
 } // namespace
 
 DrillForm::DrillForm(const ExerciseLayout &layout, QWidget *owner)
-    : LongLivedForm(owner)
+    : DialogForm(owner)
     , layout(layout)
 {
     setObjectName(QLatin1String(layout.name));
@@ -173,5 +173,5 @@ bool DrillForm::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
     }
-    return LongLivedForm::eventFilter(watched, event);
+    return DialogForm::eventFilter(watched, event);
 }

@@ -24,7 +24,7 @@ struct ExerciseLayout {
     int closeTop;
 };
 
-class DrillForm : public LongLivedForm
+class DrillForm : public DialogForm
 {
     Q_OBJECT
 

@@ -46,7 +46,7 @@ QStringList infoText()
 } // namespace
 
 TFrmInfoSw::TFrmInfoSw(QWidget *owner)
-    : LongLivedForm(owner)
+    : DialogForm(owner)
 {
     setObjectName(QStringLiteral("FrmInfoSw"));
     setWindowTitle(QStringLiteral("Numbrio info"));

@@ -7,7 +7,7 @@
 #include "Form.h"
 #include "TextBox.h"
 
-class TFrmInfoSw : public LongLivedForm
+class TFrmInfoSw : public DialogForm
 {
     Q_OBJECT
 

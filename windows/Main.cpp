@@ -56,7 +56,7 @@ constexpr LinkLayout links[] = {
 } // namespace
 
 TForm1::TForm1(QWidget *owner)
-    : LongLivedForm(owner)
+    : MainWindowForm(owner)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Numbrio"));
@@ -152,7 +152,7 @@ void TForm1::keyPressEvent(QKeyEvent *event)
         QCoreApplication::sendEvent(this, &altReleased);
         return;
     }
-    LongLivedForm::keyPressEvent(event);
+    MainWindowForm::keyPressEvent(event);
 }
 
 void TForm1::openDrill(DrillForm *drill)

@@ -10,7 +10,7 @@ class QMenu;
 class QMenuBar;
 class DrillForm;
 
-class TForm1 : public LongLivedForm
+class TForm1 : public MainWindowForm
 {
     Q_OBJECT
 

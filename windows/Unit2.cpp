@@ -22,7 +22,7 @@ constexpr QRect OKButtonBounds{141, 164, 77, 27};
 } // namespace
 
 TFrmAut::TFrmAut(QWidget *owner)
-    : LongLivedForm(owner)
+    : DialogForm(owner)
 {
     setObjectName(QStringLiteral("FrmAut"));
     setWindowTitle(QStringLiteral("Info autore"));

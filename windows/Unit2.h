@@ -9,7 +9,7 @@
 
 #include <QFrame>
 
-class TFrmAut : public LongLivedForm
+class TFrmAut : public DialogForm
 {
     Q_OBJECT
 

@@ -30,7 +30,7 @@ QStringList helpText()
 } // namespace
 
 TForm8::TForm8(QWidget *owner)
-    : LongLivedForm(owner)
+    : DialogForm(owner)
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Guida"));

@@ -5,7 +5,7 @@
 #include "Form.h"
 #include "TextBox.h"
 
-class TForm8 : public LongLivedForm
+class TForm8 : public DialogForm
 {
     Q_OBJECT
 
