@@ -37,13 +37,14 @@ class TickedOkButton : public EnterButton
 public:
     TickedOkButton(const QRect &bounds, QDialog *window);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
     // The place of the tick: 2 pixels from the left edge, centred
     // vertically; the caption is centred in the space to its right.
     QRect tickRect() const;
     QRect captionRect() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 // An option button of a group in which only the chosen button is a tab stop,

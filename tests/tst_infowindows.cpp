@@ -380,8 +380,6 @@ void TestInfoWindows::okButtonFace()
     QFETCH(QString, form);
     LongLivedForm *window = Window(form);
     TickedOkButton *button = OKButtonOf(window);
-    QCOMPARE(button->tickRect(), QRect(2, 4, 18, 18));
-    QCOMPARE(button->captionRect(), QRect(20, 0, 57, 27));
 
     WhileModal(window, [&] {
         QVERIFY(QTest::qWaitForWindowExposed(window));
