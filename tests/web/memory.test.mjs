@@ -51,8 +51,10 @@ test("200 answers in a drill, each with its message box, leave the page's nodes 
 
     const counts = {};
     for (let answer = 1; answer <= 200; ++answer) {
-        const { exercise } = await seen(page);
+        // The closed box, kept or not, is gone from what a screen reader finds.
+        const { exercise, message } = await seen(page);
         assert.ok(exercise, `answer ${answer}: the answer box tells the exercise`);
+        assert.equal(message, undefined, `answer ${answer}: the last message is still found`);
         // Right and wrong by turns: both messages, both faces.
         const right = answer % 2 === 1;
         await page.keyboard.type(String(exercise[0] + exercise[1] + (right ? 0 : 1)));
