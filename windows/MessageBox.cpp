@@ -71,7 +71,7 @@ QMessageBox *newMessageBox(QMessageBox::Icon icon, const QString &caption, const
     // Qt 6.8's web platform keeps the page elements it made for an accessible
     // object once the object is gone (qwasmaccessibility.cpp handles no
     // ObjectDestroyed), filed under the object's address: a box made for each
-    // message left a dozen DOM nodes in the page, and a later object at a
+    // message left 11 DOM nodes in the page, and a later object at a
     // freed address took over another's element (the message read as a
     // button, the OK button as a text box). An owner's boxes are kept hidden
     // once closed, and shown again with the next message (announced at their
