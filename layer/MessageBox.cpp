@@ -64,13 +64,41 @@ private:
     bool announced = false;
 };
 
+// The box a new message is shown in, deleted once closed.
+QMessageBox *newMessageBox(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *owner)
+{
+#if defined(Q_OS_WASM) && QT_VERSION < QT_VERSION_CHECK(6, 10, 0)
+    // Qt 6.8's web platform keeps the page elements it made for an accessible
+    // object once the object is gone (qwasmaccessibility.cpp handles no
+    // ObjectDestroyed), filed under the object's address: a box made for each
+    // message left 11 DOM nodes in the page, and a later object at a
+    // freed address took over another's element (the message read as a
+    // button, the OK button as a text box). An owner's boxes are kept hidden
+    // once closed, and shown again with the next message (announced at their
+    // first showing only, which that platform drops in any case).
+    if (owner) {
+        for (QMessageBox *kept : owner->findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly)) {
+            if (kept->isVisible())
+                continue;
+            kept->setWindowTitle(caption);
+            kept->setText(text);
+            kept->setIcon(icon); // laid out anew, without the last message's width
+            return kept;
+        }
+        return new CenteredMessageBox(icon, caption, text, owner);
+    }
+#endif
+    auto *box = new CenteredMessageBox(icon, caption, text, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
+}
+
 } // namespace
 
 void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *owner,
                     std::function<void()> then)
 {
-    auto *box = new CenteredMessageBox(icon, caption, text, owner);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox *box = newMessageBox(icon, caption, text, owner);
     box->setTextFormat(Qt::PlainText);
 #ifdef Q_OS_WIN
     // A Windows screen reader reads a dialog by its name and its description.
@@ -89,7 +117,7 @@ void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QStrin
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
     if (then)
-        QObject::connect(box, &QDialog::finished, box, std::move(then));
+        QObject::connect(box, &QDialog::finished, box, std::move(then), Qt::SingleShotConnection);
     box->setWindowModality(Qt::ApplicationModal);
     box->setVisible(true); // not show(), which on the web makes it fill the page
 }
