@@ -7,7 +7,7 @@
 // page waits until the new build is kept whole and loads itself again from
 // it, so that the program started is always the newest the browser could
 // get. Without the server (no network, or no answer within a few seconds),
-// the kept build starts at once.
+// the kept build starts.
 "use strict";
 
 // The state a worker reaches among those named, or null after the time given.
@@ -34,8 +34,10 @@ async function takeNewerBuild(registration) {
     } catch {
         return false;
     }
+    // A download that stalls (the network gone half-way) gives way to the
+    // kept build after a while; the new one is then taken at a later visit.
     const next = registration.installing ?? registration.waiting;
-    if (!next || await workerState(next, ["installed", "activated", "redundant"]) === "redundant")
+    if (!next || [null, "redundant"].includes(await workerState(next, ["installed", "activated", "redundant"], 30000)))
         return false;
     next.postMessage("take");
     if (await workerState(next, ["activated", "redundant"], 10000) !== "activated")

@@ -39,12 +39,18 @@ const types = {
 // keeps it compressed. Its ETag (size and time of what it sends) answers a
 // revalidation with 304. It counts the bytes it sends, and what was asked of
 // it, for the tests that look at what the page fetches; close() drops the
-// open connections too, as a server that stops.
+// open connections too, as a server that stops, and stall() leaves every
+// request unanswered from then on, as a network that hangs.
 export async function serve({ root = folder, precompressed = ["br", "gz"] } = {}) {
     const served = [];
     const compressed = new Map();
+    const state = { stalled: false };
     const server = createServer(async (request, response) => {
         const path = new URL(request.url, "http://localhost").pathname;
+        if (state.stalled) {
+            served.push({ path, status: "unanswered" });
+            return;
+        }
         const file = normalize(join(root, path === "/" ? "index.html" : path));
         const accepted = request.headers["accept-encoding"] ?? "";
         let body, sent = file, encoding, info;
@@ -92,7 +98,8 @@ export async function serve({ root = folder, precompressed = ["br", "gz"] } = {}
         server.close();
         server.closeAllConnections();
     };
-    return { url: `http://127.0.0.1:${server.address().port}/`, served, close };
+    const stall = () => { state.stalled = true; };
+    return { url: `http://127.0.0.1:${server.address().port}/`, served, close, stall };
 }
 
 // Flags for a browser with no network beyond the loopback and no profile kept.

@@ -124,13 +124,16 @@ describe("installing", () => {
 });
 
 describe("without the network", () => {
-    // The server gone (ERR_CONNECTION_REFUSED without the service worker) and
-    // the network off (ERR_INTERNET_DISCONNECTED). Chromium's offline emulation
-    // covers the pages, not the browser's own update checks of the service
-    // worker, which still reach the server.
+    // The server gone (ERR_CONNECTION_REFUSED without the service worker),
+    // the network off (ERR_INTERNET_DISCONNECTED), and a network that takes
+    // requests and never answers, as a school's Wi-Fi that hangs. Chromium's
+    // offline emulation covers the pages, not the browser's own update checks
+    // of the service worker, which still reach the server; the hanging
+    // server gets the update checks and answers none.
     const worlds = [
         { name: "the server stopped", cut: (context, server) => server.close(), passes: [] },
         { name: "the network off", cut: context => context.setOffline(true), passes: ["/service-worker.js"] },
+        { name: "the server no longer answering", cut: (context, server) => server.stall(), passes: ["/service-worker.js"] },
     ];
     for (const world of worlds)
         test(`after one visit, with ${world.name}, a reload shows the main window and a drill works`, async () => {
