@@ -190,50 +190,58 @@ describe("a new build", () => {
 
     const build = page => page.evaluate(() => globalThis.numbrioBuild ?? "old");
 
-    test("is taken at the next visit once deployed whole, and never mixed with the old one", async () => {
-        const site = join(scratch, "site"), next = join(scratch, "next");
-        await cp(web.folder, site, { recursive: true });
-        await nextBuild(next);
-        const server = await web.serve({ root: site });
-        const context = await newProfile();
-        try {
-            const first = await visit(context, server.url);
-            const [oldCache] = await kept(first);
-            await first.close();
+    // Two orders of a copy: the worker first, and the order of the names
+    // (as rsync copies), which puts the worker last.
+    const orders = [
+        { name: "the worker first", half: ["service-worker.js", "Numbrio.js"], rest: ["Numbrio.wasm"] },
+        { name: "the worker last", half: ["Numbrio.js", "Numbrio.wasm"], rest: ["service-worker.js"] },
+    ];
+    for (const [i, order] of orders.entries())
+        test(`copied with ${order.name}: is taken at the next visit once deployed whole, never half of it`, async () => {
+            const site = join(scratch, `site-${i}`), next = join(scratch, `next-${i}`);
+            await cp(web.folder, site, { recursive: true });
+            await nextBuild(next);
+            const server = await web.serve({ root: site });
+            const context = await newProfile();
+            try {
+                const first = await visit(context, server.url);
+                const [oldCache] = await kept(first);
+                await first.close();
 
-            // Half-way through the deployment: the new worker and Numbrio.js beside the old Numbrio.wasm.
-            await deploy(next, site, ["service-worker.js", "Numbrio.js"]);
-            const asked = server.served.length;
-            const half = await visit(context, server.url);
-            assert.equal(await build(half), "old", "the page half-way is the old build's");
-            // The new worker fetched the folder, found it was not its own and was dropped.
-            await half.waitForFunction(async () => {
-                const registration = await navigator.serviceWorker.getRegistration();
-                return !registration.installing && !registration.waiting;
-            }, null, { timeout: 30000 });
-            assert.ok(server.served.slice(asked).some(entry => entry.path === "/Numbrio.wasm"), "the new worker fetched the folder");
-            assert.deepEqual(await half.evaluate(() => caches.keys()), [oldCache]);
-            await drillWorks(half);
-            await half.close();
+                // Half-way through the deployment: the new Numbrio.js with the old Numbrio.wasm or the old worker.
+                await deploy(next, site, order.half);
+                const asked = server.served.length;
+                const half = await visit(context, server.url);
+                assert.equal(await build(half), "old", "the page half-way is the old build's");
+                // A new worker fetches the folder, finds it is not its own and is dropped.
+                await half.waitForFunction(async () => {
+                    const registration = await navigator.serviceWorker.getRegistration();
+                    return !registration.installing && !registration.waiting;
+                }, null, { timeout: 30000 });
+                if (order.half.includes("service-worker.js"))
+                    assert.ok(server.served.slice(asked).some(entry => entry.path === "/Numbrio.wasm"), "the new worker fetched the folder");
+                assert.deepEqual(await half.evaluate(() => caches.keys()), [oldCache]);
+                await drillWorks(half);
+                await half.close();
 
-            await deploy(next, site, ["Numbrio.wasm"]);
-            const taken = await visit(context, server.url);
-            assert.equal(await build(taken), "next");
-            const caches = await taken.evaluate(async () => {
-                const names = await caches.keys();
-                const wasm = await (await caches.open(names[0])).match("Numbrio.wasm");
-                return { names, wasm: (await wasm.arrayBuffer()).byteLength };
-            });
-            assert.equal(caches.names.length, 1, "the old build's cache is dropped");
-            assert.notEqual(caches.names[0], oldCache);
-            assert.equal(caches.wasm, (await stat(join(next, "Numbrio.wasm"))).size, "the kept .wasm is the new one");
-            await drillWorks(taken);
-            assert.deepEqual([...web.errors(half), ...web.errors(taken)], []);
-        } finally {
-            await context.close();
-            server.close();
-        }
-    });
+                await deploy(next, site, order.rest);
+                const taken = await visit(context, server.url);
+                assert.equal(await build(taken), "next");
+                const caches = await taken.evaluate(async () => {
+                    const names = await caches.keys();
+                    const wasm = await (await caches.open(names[0])).match("Numbrio.wasm");
+                    return { names, wasm: (await wasm.arrayBuffer()).byteLength };
+                });
+                assert.equal(caches.names.length, 1, "the old build's cache is dropped");
+                assert.notEqual(caches.names[0], oldCache);
+                assert.equal(caches.wasm, (await stat(join(next, "Numbrio.wasm"))).size, "the kept .wasm is the new one");
+                await drillWorks(taken);
+                assert.deepEqual([...web.errors(half), ...web.errors(taken)], []);
+            } finally {
+                await context.close();
+                server.close();
+            }
+        });
 });
 
 describe("a first visit", () => {
