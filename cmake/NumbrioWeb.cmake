@@ -1,6 +1,9 @@
 # The web build (Qt for WebAssembly): the program as Qt's web executable with
 # the fonts it carries, and beside it the page, Qt's loader and the zip of the
-# static folder a school serves.
+# static folder a school serves. The folder is an installable web app that
+# works offline: a manifest with its icons, and a service worker that keeps
+# the build in the browser; its large files lie beside their Brotli and gzip
+# copies, for a server that sends those as they are.
 
 # The fonts the windows are measured in, from Debian's fonts-wine and
 # fonts-liberation; a browser has none of them to lend. Only the bold Liberation
@@ -31,16 +34,75 @@ function(numbrio_web target version)
 
     set(folder "${CMAKE_BINARY_DIR}/Numbrio-${version}-web")
     set(page "${PROJECT_SOURCE_DIR}/web/index.html")
-    add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/Numbrio-${version}-web.zip"
+    set(zip "${CMAKE_BINARY_DIR}/Numbrio-${version}-web.zip")
+    numbrio_web_icons(icons)
+    set(app_files "${PROJECT_SOURCE_DIR}/web/manifest.webmanifest" "${PROJECT_SOURCE_DIR}/web/offline.js")
+    set(worker "${PROJECT_SOURCE_DIR}/web/service-worker.js.in" "${PROJECT_SOURCE_DIR}/web/service-worker.cmake")
+    numbrio_web_precompress(precompress "${folder}" index.html qtloader.js ${target}.js ${target}.wasm)
+    add_custom_command(OUTPUT "${zip}"
         COMMAND ${CMAKE_COMMAND} -E rm -rf "${folder}"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}/icons"
         COMMAND ${CMAKE_COMMAND} -E copy "${page}" "${CMAKE_BINARY_DIR}/qtloader.js"
-            "$<TARGET_FILE_DIR:${target}>/${target}.js" "$<TARGET_FILE_DIR:${target}>/${target}.wasm" "${folder}"
+            "$<TARGET_FILE_DIR:${target}>/${target}.js" "$<TARGET_FILE_DIR:${target}>/${target}.wasm" ${app_files} "${folder}"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/resources/icons/32.png" "${folder}/favicon.png"
-        COMMAND ${CMAKE_COMMAND} -E tar cf "Numbrio-${version}-web.zip" --format=zip "Numbrio-${version}-web"
+        COMMAND ${CMAKE_COMMAND} -E copy ${icons} "${folder}/icons"
+        # The worker lists every file of the folder, so it comes last but for the copies.
+        COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/service-worker.js.in
+            -P "${PROJECT_SOURCE_DIR}/web/service-worker.cmake"
+        ${precompress}
+        COMMAND ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "Numbrio-${version}-web"
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-        DEPENDS ${target} "${page}" "${PROJECT_SOURCE_DIR}/resources/icons/32.png"
-        COMMENT "The page's folder and its zip"
+        DEPENDS ${target} "${page}" "${PROJECT_SOURCE_DIR}/resources/icons/32.png" ${icons} ${app_files} ${worker}
+        COMMENT "The page's folder, its precompressed files and its zip"
         VERBATIM)
-    add_custom_target(web_folder ALL DEPENDS "${CMAKE_BINARY_DIR}/Numbrio-${version}-web.zip")
+    add_custom_target(web_folder ALL DEPENDS "${zip}")
+endfunction()
+
+# numbrio_web_icons(VAR): the installed web app's icons, 192 and 512 px,
+# rendered from the program's icon art as resources/render renders the
+# desktop's: large, then scaled down, on black. A palette of 256 colours,
+# dithered, looks the same under the chalk's grain at a quarter of the bytes
+# (the browser fetches them on a first visit). VAR is their list.
+function(numbrio_web_icons var)
+    find_program(NUMBRIO_RSVG_CONVERT rsvg-convert)
+    find_program(NUMBRIO_CONVERT convert)
+    if(NOT NUMBRIO_RSVG_CONVERT OR NOT NUMBRIO_CONVERT)
+        message(FATAL_ERROR "The web app's icons are rendered with rsvg-convert and convert: install librsvg2-bin and imagemagick")
+    endif()
+    set(art "${PROJECT_SOURCE_DIR}/resources/art/icon.svg")
+    set(large "${CMAKE_BINARY_DIR}/web-icons/1024.png")
+    set(icons "")
+    set(scale "")
+    foreach(size 192 512)
+        set(icon "${CMAKE_BINARY_DIR}/web-icons/${size}.png")
+        list(APPEND icons "${icon}")
+        list(APPEND scale COMMAND "${NUMBRIO_CONVERT}" "${large}" -background black -alpha remove -alpha off
+            -filter Lanczos -resize ${size}x${size} -strip -define png:exclude-chunks=date,time "PNG8:${icon}")
+    endforeach()
+    add_custom_command(OUTPUT ${icons}
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/web-icons"
+        COMMAND "${NUMBRIO_RSVG_CONVERT}" --width 1024 --height 1024 --output "${large}" "${art}"
+        ${scale}
+        DEPENDS "${art}"
+        COMMENT "The web app's icons"
+        VERBATIM)
+    set(${var} ${icons} PARENT_SCOPE)
+endfunction()
+
+# numbrio_web_precompress(VAR FOLDER FILE...): in VAR, the commands that put
+# FILE.br (Brotli, quality 11) and FILE.gz (gzip -9) beside each FILE of
+# FOLDER, with Debian's brotli and gzip, keeping FILE.
+function(numbrio_web_precompress var folder)
+    find_program(NUMBRIO_BROTLI brotli)
+    find_program(NUMBRIO_GZIP gzip)
+    if(NOT NUMBRIO_BROTLI OR NOT NUMBRIO_GZIP)
+        message(FATAL_ERROR "The web folder's files are precompressed with brotli and gzip: install brotli and gzip")
+    endif()
+    set(commands "")
+    foreach(file IN LISTS ARGN)
+        list(APPEND commands
+            COMMAND "${NUMBRIO_BROTLI}" --quality=11 --keep --force "${folder}/${file}"
+            COMMAND "${NUMBRIO_GZIP}" -9 --keep --force --no-name "${folder}/${file}")
+    endforeach()
+    set(${var} ${commands} PARENT_SCOPE)
 endfunction()

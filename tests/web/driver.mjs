@@ -1,5 +1,6 @@
 // The browser tests' one driver: serves the static folder of the web build
-// as a school's web server would (the .wasm as application/wasm, compressed),
+// as a school's web server would (the .wasm as application/wasm, compressed:
+// the folder's own .br and .gz files where it has them),
 // starts Debian's Chromium through playwright-core, and finds the program's
 // windows on the page: each Qt window is an element with its title bar in
 // HTML and its contents drawn on a canvas.
@@ -12,7 +13,7 @@
 //   NUMBRIO_WEB_SHOTS    where screenshots go
 //   CHROMIUM             the browser (/usr/bin/chromium)
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { readFile, stat } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
 import { gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
@@ -28,39 +29,77 @@ const types = {
     ".js": "text/javascript",
     ".wasm": "application/wasm",
     ".png": "image/png",
+    ".webmanifest": "application/manifest+json",
 };
 
-// A static server on the loopback address, which compresses each file once,
-// as a school's server keeps it compressed. It counts the bytes it sends, and
-// what was asked of it, for the tests that look at what the page fetches.
-export async function serve() {
+// A static server on the loopback address of the folder `root`. Like nginx
+// with gzip_static and brotli_static, it sends a file's .br or .gz copy beside
+// it where the browser takes that encoding (`precompressed` says which copies
+// it looks for), and otherwise compresses the file once, as a school's server
+// keeps it compressed. Its ETag (size and time of what it sends) answers a
+// revalidation with 304. It counts the bytes it sends, and what was asked of
+// it, for the tests that look at what the page fetches; close() drops the
+// open connections too, as a server that stops, and stall() leaves every
+// request unanswered from then on, as a network that hangs.
+export async function serve({ root = folder, precompressed = ["br", "gz"] } = {}) {
     const served = [];
     const compressed = new Map();
+    const state = { stalled: false };
     const server = createServer(async (request, response) => {
         const path = new URL(request.url, "http://localhost").pathname;
-        const file = normalize(join(folder, path === "/" ? "index.html" : path));
-        let body;
+        if (state.stalled) {
+            served.push({ path, status: "unanswered" });
+            return;
+        }
+        const file = normalize(join(root, path === "/" ? "index.html" : path));
+        const accepted = request.headers["accept-encoding"] ?? "";
+        let body, sent = file, encoding, info;
         try {
-            if (!file.startsWith(normalize(folder)))
+            if (!file.startsWith(normalize(root)))
                 throw new Error("outside");
-            body = await readFile(file);
+            for (const [name, suffix] of [["br", "br"], ["gzip", "gz"]]) {
+                if (encoding || !precompressed.includes(suffix) || !new RegExp(`\\b${name}\\b`).test(accepted))
+                    continue;
+                info = await stat(`${file}.${suffix}`).catch(() => null);
+                if (info)
+                    [sent, encoding] = [`${file}.${suffix}`, name];
+            }
+            info = await stat(sent);
+            body = await readFile(sent);
         } catch {
             response.writeHead(404).end();
             served.push({ path, status: 404 });
             return;
         }
-        const headers = { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-cache" };
-        if (/\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
-            if (!compressed.has(file))
-                compressed.set(file, gzipSync(body, { level: 6 }));
-            body = compressed.get(file);
-            headers["Content-Encoding"] = "gzip";
+        const headers = {
+            "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-cache",
+            "Vary": "Accept-Encoding", "ETag": `"${info.mtimeMs.toString(16)}-${info.size.toString(16)}${encoding ? "-" + encoding : ""}"`,
+        };
+        if (!encoding && /\bgzip\b/.test(accepted)) {
+            const key = `${file} ${headers.ETag}`;
+            if (!compressed.has(key))
+                compressed.set(key, gzipSync(body, { level: 6 }));
+            body = compressed.get(key);
+            encoding = "gzip";
+            headers.ETag = headers.ETag.replace(/"$/, "-gzip\"");
+        }
+        if (encoding)
+            headers["Content-Encoding"] = encoding;
+        if (request.headers["if-none-match"] === headers.ETag) {
+            response.writeHead(304, headers).end();
+            served.push({ path, status: 304, bytes: 0 });
+            return;
         }
         response.writeHead(200, headers).end(body);
-        served.push({ path, status: 200, bytes: body.length });
+        served.push({ path, status: 200, bytes: body.length, encoding });
     });
     await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
-    return { url: `http://127.0.0.1:${server.address().port}/`, served, close: () => server.close() };
+    const close = () => {
+        server.close();
+        server.closeAllConnections();
+    };
+    const stall = () => { state.stalled = true; };
+    return { url: `http://127.0.0.1:${server.address().port}/`, served, close, stall };
 }
 
 // Flags for a browser with no network beyond the loopback and no profile kept.
@@ -77,10 +116,25 @@ export async function launch(extraFlags = []) {
     });
 }
 
+// A browser with a profile of its own in `dir`, as a child's is (not the
+// private windows of launch()): a browser context that keeps what sites store.
+export async function launchProfile(dir, extraFlags = []) {
+    return chromium.launchPersistentContext(dir, {
+        executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+        args: [...flags, ...extraFlags],
+        headless: true,
+        viewport: { width: 1100, height: 720 },
+    });
+}
+
 // A page of a new browser context, with what the page printed kept.
 export async function openPage(browser, options = {}) {
     const context = await browser.newContext({ viewport: { width: 1100, height: 720 }, ...options });
-    const page = await context.newPage();
+    return keepLogs(await context.newPage());
+}
+
+// The page, keeping in page.logs what it prints.
+export function keepLogs(page) {
     page.logs = [];
     page.on("console", message => page.logs.push(`${message.type()}: ${message.text()}`));
     page.on("pageerror", error => page.logs.push(`pageerror: ${error.message}${process.env.NUMBRIO_WEB_STACKS ? "\n" + error.stack : ""}`));

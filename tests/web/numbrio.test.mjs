@@ -113,7 +113,7 @@ describe("the page", () => {
         assert.ok(main.box.height > ClientHeight && main.box.height < ClientHeight + 40, `height ${main.box.height}`);
         const wasm = server.served.find(entry => entry.path === "/Numbrio.wasm");
         assert.ok(wasm && wasm.status === 200, "the .wasm was fetched");
-        console.log(`page to main window: ${ms} ms; Numbrio.wasm sent gzipped: ${(wasm.bytes / 1048576).toFixed(1)} MiB`);
+        console.log(`page to main window: ${ms} ms; Numbrio.wasm sent as ${wasm.encoding}: ${(wasm.bytes / 1048576).toFixed(1)} MiB`);
         assert.deepEqual(web.errors(page), []);
         if (web.shots)
             await page.screenshot({ path: join(web.shots, "screenshot.png") });
@@ -320,7 +320,7 @@ describe("the menus and the windows they open", () => {
 });
 
 describe("the end", () => {
-    test("\"Esci\" and File > Close end the program; the page says so and starts it again; nothing is kept", async () => {
+    test("\"Esci\" and File > Close end the program; the page says so and starts it again; only the program's files are kept", async () => {
         const page = await web.openPage(browser);
         await web.start(page, server.url);
         // With a drill open, "Esci" cannot be clicked: the drill is closed first.
@@ -339,14 +339,17 @@ describe("the end", () => {
         await openMenu(page, "File", "c");
         await page.waitForSelector("body[data-state=ended]");
         assert.equal(await page.locator("#text").textContent(), "Numbrio è stato chiuso.");
-        // Nothing was kept in the browser for this site: no storage, no cookie.
+        // Nothing was kept in the browser for this site but the program's
+        // files, for use offline: no other storage, no cookie.
         const session = await page.context().newCDPSession(page);
-        const { usage } = await session.send("Storage.getUsageAndQuota", { origin: new URL(server.url).origin });
+        const { usageBreakdown } = await session.send("Storage.getUsageAndQuota", { origin: new URL(server.url).origin });
         const kept = await page.evaluate(async () => ({
             local: localStorage.length, session: sessionStorage.length, cookies: document.cookie,
-            databases: (await indexedDB.databases()).length, caches: (await caches.keys()).length,
+            databases: (await indexedDB.databases()).length,
+            caches: (await caches.keys()).filter(name => !/^numbrio-[0-9a-f]{16}$/.test(name)).length,
         }));
-        assert.deepEqual({ usage, ...kept }, { usage: 0, local: 0, session: 0, cookies: "", databases: 0, caches: 0 });
+        const used = usageBreakdown.filter(entry => entry.usage > 0 && !["cache_storage", "service_workers"].includes(entry.storageType));
+        assert.deepEqual({ used, ...kept }, { used: [], local: 0, session: 0, cookies: "", databases: 0, caches: 0 });
         assert.deepEqual(page.logs.filter(line => /^pageerror/.test(line) && !/ExitStatus|exit\(0\)/.test(line)), []);
         await page.context().close();
     });
