@@ -111,8 +111,19 @@ function exercise(tree) {
     return { a: Number(a.value), b: Number(b.value), told: answer.description };
 }
 
-test("a lesson heard through the accessibility tree: every verdict and every new exercise once, each control named and in its place", async t => {
-    const page = await web.openPage(browser);
+// The page as a desktop browser shows it, and as a touch screen of twice
+// the density does, in a wider window.
+const worlds = [
+    { name: "a desktop browser", options: {} },
+    { name: "a touch screen at twice the density", options: { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 2, hasTouch: true } },
+];
+
+for (const world of worlds)
+    test(`a lesson heard through the accessibility tree, in ${world.name}: every verdict and every new exercise once, ` +
+         "each control named and in its place", t => lesson(t, world));
+
+async function lesson(t, world) {
+    const page = await web.openPage(browser, world.options);
     await web.start(page, server.url);
     await web.settle(page, 300);
     const main = await web.windowNamed(page, "Numbrio");
@@ -212,4 +223,4 @@ test("a lesson heard through the accessibility tree: every verdict and every new
     });
     assert.deepEqual(web.errors(page), []);
     await page.context().close();
-});
+}
