@@ -2,9 +2,8 @@
 // it. Qt 6.8.2's web platform (qwasmaccessibility.cpp) gives each control of a
 // window an HTML element behind the window's canvas, in one flat list, but:
 // - it tells nothing by itself: it drops QAccessibleAnnouncementEvent (the
-//   message box's verdict) and has no live region, so a new description of
-//   the control with the focus (the answer box's new exercise) is only read
-//   if the child goes looking;
+//   message box's verdict) and has no live region, so a new description
+//   (the answer box's new exercise) is only read if the child goes looking;
 // - a link is a plain element with no action, a message box a plain element
 //   apart from its text, a label a read-only text box, a picture plain text,
 //   and a line edit's name goes into an HTML "name" attribute while its
@@ -18,8 +17,9 @@
 // once. Places are in the window's own CSS pixels, inside the window's
 // element, so that they stay right under a CSS scale of the screen.
 // Qt 6.11's web platform nests the elements and places each against its
-// parent, and gives line edits their values and names; it still has no live
-// region, no link role and no alert dialog. This unit is for Qt 6.8.2.
+// parent, gives line edits their values and labels plain elements; it still
+// drops announcements and has no link role and no alert dialog. This unit is
+// for Qt 6.8.2.
 #include <QAccessible>
 #include <QApplication>
 #include <QList>
@@ -90,11 +90,6 @@ val elementOf(QAccessibleInterface *iface)
     return found;
 }
 
-std::string utf8(const QString &text)
-{
-    return text.toStdString();
-}
-
 // Where the control is drawn, in its window's coordinates, and as large:
 // the element's border box is the control's.
 void place(QAccessibleInterface *iface, val element)
@@ -123,7 +118,7 @@ val labelFor(QAccessibleInterface *iface, val textArea)
     }
     if (!label["isConnected"].as<bool>() || label["parentElement"] != textArea["parentElement"])
         textArea["parentElement"].call<void>("insertBefore", label, textArea);
-    label.set("textContent", utf8(iface->text(QAccessible::Name)));
+    label.set("textContent", iface->text(QAccessible::Name).toStdString());
     label.set("hidden", bool(iface->state().invisible));
     return label;
 }
@@ -171,19 +166,19 @@ void describe(QAccessibleInterface *iface, val element)
         }
         break;
     case QAccessible::EditableText:
-        setAttribute(element, "aria-label", utf8(iface->text(QAccessible::Name)));
-        element.set("value", utf8(iface->text(QAccessible::Value)));
+        setAttribute(element, "aria-label", iface->text(QAccessible::Name).toStdString());
+        element.set("value", iface->text(QAccessible::Value).toStdString());
         element.set("readOnly", bool(iface->state().readOnly));
         break;
     case QAccessible::Graphic:
         setAttribute(element, "role", "img");
-        setAttribute(element, "aria-label", utf8(iface->text(QAccessible::Name)));
+        setAttribute(element, "aria-label", iface->text(QAccessible::Name).toStdString());
         break;
     case QAccessible::AlertMessage: {
         // The message box, with its text read as its description and its
         // controls inside it.
         setAttribute(element, "role", "alertdialog");
-        setAttribute(element, "aria-label", utf8(iface->text(QAccessible::Name)));
+        setAttribute(element, "aria-label", iface->text(QAccessible::Name).toStdString());
         std::string text, owned;
         descendantIds(iface, text, QAccessible::StaticText);
         descendantIds(iface, owned);
@@ -201,7 +196,7 @@ void announce(const QString &text)
     if (!isElement(region) || text.isEmpty())
         return;
     val entry = document().call<val>("createElement", std::string("p"));
-    entry.set("textContent", utf8(text));
+    entry.set("textContent", text.toStdString());
     region.call<void>("appendChild", entry);
     while (region["childElementCount"].as<int>() > KeptAnnouncements)
         region["firstElementChild"].call<void>("remove");
