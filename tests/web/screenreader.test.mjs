@@ -206,6 +206,12 @@ async function lesson(t, world) {
         assert.deepEqual(await heard(page, expected.length), expected, "the next exercise, once");
     }
 
+    // The answer box holds the focus for the next answer.
+    await t.test("the page's focus on the answer box", { todo: "the page's focus following the program's is another change" }, async () => {
+        const focused = (await readTree(page)).nodes.filter(node => node.properties.focused);
+        assert.deepEqual(focused.map(node => [node.role, node.name]), [["textbox", "risultato"]]);
+    });
+
     // Closed and opened again at once: the new opening's exercise, once.
     await page.keyboard.press("Alt+d");
     await web.windowGone(page, Title);
@@ -214,13 +220,19 @@ async function lesson(t, world) {
     shown = exercise(await readTree(page));
     expected.push(shown.told);
     assert.deepEqual(await heard(page, expected.length), expected, "the exercise of the drill opened again");
+
+    // The divisions: the first of base 2 as the drill opens, then that of base 3, chosen with its button.
+    await page.keyboard.press("Alt+d");
+    await web.windowGone(page, Title);
+    await press(page, only(await readTree(page), "link", "Divisioni"));
+    const divisions = await web.windowNamed(page, "Numbrio - Divisioni");
+    expected.push("100 diviso 2 uguale");
+    assert.deepEqual(await heard(page, expected.length), expected, "the divisions' first exercise");
+    await web.clickAt(page, divisions, 16 + 7, -6 + 72 + 8);
+    expected.push("90 diviso 3 uguale");
+    assert.deepEqual(await heard(page, expected.length), expected, "the exercise of base 3");
     console.log(`announced: ${expected.map(text => JSON.stringify(text)).join(", ")}`);
 
-    // The answer box holds the focus for the next answer.
-    await t.test("the page's focus on the answer box", { todo: "the page's focus following the program's is another change" }, async () => {
-        const focused = (await readTree(page)).nodes.filter(node => node.properties.focused);
-        assert.deepEqual(focused.map(node => [node.role, node.name]), [["textbox", "risultato"]]);
-    });
     assert.deepEqual(web.errors(page), []);
     await page.context().close();
 }
