@@ -36,6 +36,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -240,11 +242,19 @@ void presentAll(QAccessibleInterface *iface)
         presentAll(iface->child(i));
 }
 
+// Every window on screen. One that a modal window blocks is out of a screen
+// reader's reach, as it is out of the mouse's: the main window's links stood
+// in the tree beside a drill's controls, to be followed to no effect.
 void presentWindows()
 {
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            presentAll(QAccessible::queryAccessibleInterface(window));
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        val container = containerOf(window->windowHandle());
+        if (isElement(container))
+            container.set("inert", QGuiApplicationPrivate::instance()->isWindowBlocked(window->windowHandle()));
+        presentAll(QAccessible::queryAccessibleInterface(window));
+    }
 }
 
 // Once Qt's web platform has made its elements, as its "Enable Screen
@@ -273,8 +283,8 @@ void update(QAccessibleEvent *event)
         present(iface);
 }
 
-// A window shown, moved, resized or activated has its elements placed again,
-// once Qt has placed it.
+// A window shown, hidden, moved, resized or activated has the elements of
+// every window placed again, and reachable or not, once Qt has placed it.
 class WindowWatch : public QObject
 {
 public:
@@ -283,23 +293,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowActivate)
+        static constexpr QEvent::Type changes[] = {QEvent::Show, QEvent::Hide, QEvent::Move, QEvent::Resize,
+                                                   QEvent::WindowActivate};
+        if (std::ranges::find(changes, event->type()) == std::end(changes))
             return false;
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || !widget->isWindow())
             return false;
-        if (type == QEvent::Show)
+        if (event->type() == QEvent::Show)
             listenForScreenReader(widget->windowHandle());
-        if (!pending.contains(widget)) {
-            pending.append(widget);
+        if (!std::exchange(scheduled, true))
             QTimer::singleShot(0, this, [this] {
-                const QList<QPointer<QWidget>> windows = std::exchange(pending, {});
-                for (QWidget *window : windows)
-                    if (window && window->isVisible())
-                        presentAll(QAccessible::queryAccessibleInterface(window));
+                scheduled = false;
+                presentWindows();
             });
-        }
         return false;
     }
 
@@ -316,7 +323,7 @@ private:
         }
     }
 
-    QList<QPointer<QWidget>> pending;
+    bool scheduled = false;
 };
 
 void PrepareWebAccessibility()

@@ -188,7 +188,8 @@ describe("what a screen reader finds", () => {
             tree = await web.accessibilityTree(page);
             assert.ok(tree.some(node => node.role === "alertdialog" && node.description === Wrong), `${opening}: the message's text`);
             assert.ok(tree.some(node => node.role === "button" && node.name === "OK"), `${opening}: the message's OK`);
-            assert.ok(tree.some(node => node.role === "StaticText" && node.name === "faccina triste"), `${opening}: the face's name`);
+            // The drill behind the message box, its face included, is out of reach as it is out of the mouse's.
+            assert.ok(!tree.some(node => node.name === "faccina triste" || node.name === "Calcola"), `${opening}: the drill behind`);
             await page.keyboard.press("Enter");
             await web.windowGone(page, "Applicazioni matematiche");
             await page.keyboard.press("Alt+d");

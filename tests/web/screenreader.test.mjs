@@ -144,8 +144,9 @@ async function lesson(t, world) {
     expected.push(shown.told);
     assert.deepEqual(await heard(page, expected.length), expected);
 
-    // The operator and "=" are text, not boxes to type in.
+    // The operator and "=" are text, not boxes to type in; the main window behind the drill is out of reach.
     tree = await readTree(page);
+    assert.deepEqual(tree.nodes.filter(node => node.role === "link"), []);
     assert.deepEqual(tree.nodes.filter(node => node.role === "textbox" && node.name).map(node => node.name).sort(),
                      ["primo numero", "risultato", "secondo numero"]);
     for (const sign of ["più", "uguale"]) {
@@ -193,6 +194,7 @@ async function lesson(t, world) {
         assert.ok(inside.some(node => tree.text(node) === verdict), "its text inside it");
         const ok = inside.find(node => node.role === "button" && node.name === "OK");
         assert.ok(ok, "its OK inside it");
+        assert.ok(!tree.nodes.some(node => node.name === "risultato" || node.name === "Calcola"), "the drill behind it out of reach");
         const okPlace = await place(page, ok);
         const [cx, cy] = [box.box.x + box.box.width / 2, box.box.y + box.box.height - 22];
         assert.ok(okPlace.x < cx && cx < okPlace.x + okPlace.width && okPlace.y < cy && cy < okPlace.y + okPlace.height,
@@ -200,6 +202,7 @@ async function lesson(t, world) {
 
         await page.keyboard.press("Enter");
         await web.windowGone(page, Message);
+        await web.settle(page);
         tree = await readTree(page);
         shown = exercise(tree);
         expected.push(shown.told);
@@ -215,6 +218,7 @@ async function lesson(t, world) {
     // Closed and opened again at once: the new opening's exercise, once.
     await page.keyboard.press("Alt+d");
     await web.windowGone(page, Title);
+    await web.settle(page);
     await press(page, only(await readTree(page), "link", "Addizioni"));
     await web.windowNamed(page, Title);
     shown = exercise(await readTree(page));
@@ -224,6 +228,7 @@ async function lesson(t, world) {
     // The divisions: the first of base 2 as the drill opens, then that of base 3, chosen with its button.
     await page.keyboard.press("Alt+d");
     await web.windowGone(page, Title);
+    await web.settle(page);
     await press(page, only(await readTree(page), "link", "Divisioni"));
     const divisions = await web.windowNamed(page, "Numbrio - Divisioni");
     expected.push("100 diviso 2 uguale");
