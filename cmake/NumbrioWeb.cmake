@@ -29,8 +29,11 @@ function(numbrio_web target version)
     # Qt's web platform is the one plugin linked in: no image plugin, as the
     # pictures are pixels already.
     qt_import_plugins(${target} EXCLUDE_BY_TYPE imageformats)
-    # Linked into the program itself, so that its start-up function is kept.
-    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/web/Web.cpp")
+    # Linked into the program itself, so that their start-up functions are kept.
+    # What a screen reader is told goes through Qt's web platform, whose
+    # private headers it uses.
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/web/Web.cpp" "${PROJECT_SOURCE_DIR}/web/WebAccessibility.cpp")
+    target_link_libraries(${target} PRIVATE Qt6::GuiPrivate)
 
     set(folder "${CMAKE_BINARY_DIR}/Numbrio-${version}-web")
     set(page "${PROJECT_SOURCE_DIR}/web/index.html")

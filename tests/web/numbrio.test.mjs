@@ -150,7 +150,7 @@ describe("what a screen reader finds", () => {
     // Qt's web platform draws on canvases and adds HTML elements for the
     // controls once its hidden "Enable Screen Reader" button is pressed,
     // which the page does itself as the program starts. The main window's
-    // menus and links are found by name; the links as text, not as links.
+    // menus and links are found by name.
     const named = async (page, role) => (await web.accessibilityTree(page)).filter(node => node.role === role).map(node => node.name);
 
     test("the main window's menus and links are in the accessibility tree from the start", async () => {
@@ -159,9 +159,7 @@ describe("what a screen reader finds", () => {
         await web.settle(page, 300);
         assert.deepEqual(await named(page, "button"), []);
         assert.deepEqual(await named(page, "menuitem"), ["File", "Aiuto"]);
-        const texts = await named(page, "StaticText");
-        for (const link of Object.keys(links))
-            assert.ok(texts.includes(link), `${link} in ${texts}`);
+        assert.deepEqual((await named(page, "link")).sort(), Object.keys(links).sort());
         await page.context().close();
     });
 
@@ -188,9 +186,10 @@ describe("what a screen reader finds", () => {
             await web.windowNamed(page, "Applicazioni matematiche");
             await web.settle(page, 300);
             tree = await web.accessibilityTree(page);
-            assert.ok(tree.some(node => node.role === "textbox" && node.value === Wrong), `${opening}: the message's text`);
+            assert.ok(tree.some(node => node.role === "alertdialog" && node.description === Wrong), `${opening}: the message's text`);
             assert.ok(tree.some(node => node.role === "button" && node.name === "OK"), `${opening}: the message's OK`);
-            assert.ok(tree.some(node => node.role === "StaticText" && node.name === "faccina triste"), `${opening}: the face's name`);
+            // The drill behind the message box, its face included, is out of reach as it is out of the mouse's.
+            assert.ok(!tree.some(node => node.name === "faccina triste" || node.name === "Calcola"), `${opening}: the drill behind`);
             await page.keyboard.press("Enter");
             await web.windowGone(page, "Applicazioni matematiche");
             await page.keyboard.press("Alt+d");
