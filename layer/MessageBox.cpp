@@ -38,6 +38,10 @@ protected:
     // reads the message with the alert.
     bool event(QEvent *event) override
     {
+        // Each showing is announced once: a box kept for the next message
+        // (on the web) announces that one too.
+        if (event->type() == QEvent::Show)
+            announced = false;
         if (event->type() == QEvent::WindowActivate && !announced) {
             announced = true;
             QMetaObject::invokeMethod(
@@ -74,8 +78,7 @@ QMessageBox *newMessageBox(QMessageBox::Icon icon, const QString &caption, const
     // message left 11 DOM nodes in the page, and a later object at a
     // freed address took over another's element (the message read as a
     // button, the OK button as a text box). An owner's boxes are kept hidden
-    // once closed, and shown again with the next message (announced at their
-    // first showing only, which that platform drops in any case).
+    // once closed, and shown again with the next message, announced anew.
     if (owner) {
         for (QMessageBox *kept : owner->findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly)) {
             if (kept->isVisible())

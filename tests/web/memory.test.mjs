@@ -33,7 +33,7 @@ async function held(session) {
 async function seen(page) {
     const tree = await web.accessibilityTree(page);
     const told = tree.map(node => node.role === "textbox" && node.description.match(/^(\d+) più (\d+) uguale$/)).find(Boolean);
-    const message = tree.find(node => node.role === "textbox" && [Right, Wrong].includes(node.value))?.value;
+    const message = tree.find(node => node.role === "alertdialog" && [Right, Wrong].includes(node.description))?.description;
     return { exercise: told && [Number(told[1]), Number(told[2])], message };
 }
 

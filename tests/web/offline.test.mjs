@@ -55,7 +55,7 @@ async function drillWorks(page) {
     await web.windowNamed(page, "Applicazioni matematiche");
     await web.settle(page, 300);
     const tree = await web.accessibilityTree(page);
-    assert.ok(tree.some(node => node.role === "textbox" && node.value === "Bravissimo!!!!!!!!!!"), "the verdict is right");
+    assert.ok(tree.some(node => node.role === "alertdialog" && node.description === "Bravissimo!!!!!!!!!!"), "the verdict is right");
 }
 
 describe("installing", () => {
