@@ -24,8 +24,8 @@ class Verdict:
         return subject(match[1])
 
 
-def verify(path, ca):
-    result = subprocess.run(["osslsigncode", "verify", "-CAfile", str(ca), "-in", str(path)],
+def verify(path, ca, *options):
+    result = subprocess.run(["osslsigncode", "verify", "-CAfile", str(ca), *map(str, options), "-in", str(path)],
                             capture_output=True, timeout=120)
     return Verdict(result.returncode, (result.stdout + result.stderr).decode(errors="replace"))
 

@@ -3,17 +3,23 @@ it and Numbrio-<version>-win64.msi, read by osslsigncode as Windows checks
 an Authenticode signature: they hold against the build's CA, name the
 NUMBRIO_AUTORE setting as the publisher, and fail once a byte changes or
 against any other CA. script/sign, which signs them, is tried on its own
-too: certificates for awkward names, and a password that no command line
-and no output shows.
+too: certificates for awkward names, a password that no command line and
+no output shows, and a timestamp from the server NUMBRIO_SIGN_TIMESTAMP
+names (here one on 127.0.0.1), which keeps a signature valid after its
+certificate expires.
 
     python3 -m pytest tests/wine/test_signature.py --build build-windows --ca build-windows/signing/ca.pem
 """
 
+import calendar
+import http.server
 import os
 import re
 import shutil
 import stat
 import subprocess
+import threading
+import time
 import zipfile
 from pathlib import Path
 
@@ -92,7 +98,7 @@ def test_one_byte_changed_fails(signed, ca, tmp_path):
 def test_trusted_through_its_ca_alone(signed, ca, tmp_path):
     """Against another CA the signature fails; against the system's CAs too
     when a throw-away test CA issued the certificate."""
-    made = subprocess.run([SIGN, "--test-certificate", tmp_path, "Numbrio"], capture_output=True, text=True)
+    made = sign({}, "--test-certificate", tmp_path, "Numbrio")
     assert made.returncode == 0, made.stderr
     others = {"another test CA": tmp_path / "ca.pem"}
     if verify(signed, ca).signer("Issuer").get("CN") == TEST_CA:
@@ -178,3 +184,93 @@ def test_password_never_shown(unsigned, tmp_path):
         assert password not in run.stdout + run.stderr
         assert password[::-1] not in run.stdout + run.stderr
     assert password not in lines and password[::-1] not in lines
+
+
+class TimestampServer(http.server.ThreadingHTTPServer):
+    """An RFC 3161 timestamp authority on 127.0.0.1: each query, posted over
+    HTTP as osslsigncode posts it, answered by openssl ts with a throw-away
+    TSA certificate (tsa.pem), which is its own CA."""
+
+    def __init__(self, folder):
+        self.folder, self.queries = folder, 0
+        made = subprocess.run(
+            ["openssl", "req", "-x509", "-new", "-newkey", "rsa:2048", "-nodes", "-days", "30",
+             "-subj", "/CN=Numbrio test TSA", "-addext", "basicConstraints=critical,CA:FALSE",
+             "-addext", "keyUsage=critical,digitalSignature", "-addext", "extendedKeyUsage=critical,timeStamping",
+             "-keyout", folder / "tsa.key", "-out", folder / "tsa.pem"], capture_output=True, text=True)
+        assert made.returncode == 0, made.stderr
+        (folder / "serial").write_text("01\n")
+        (folder / "tsa.cnf").write_text(
+            f"[tsa]\ndefault_tsa = here\n[here]\nserial = {folder}/serial\nsigner_cert = {folder}/tsa.pem\n"
+            f"signer_key = {folder}/tsa.key\nsigner_digest = sha256\ndefault_policy = 1.2.3.4.1\n"
+            "digests = sha256, sha384, sha512\ness_cert_id_alg = sha256\n")
+        super().__init__(("127.0.0.1", 0), TimestampReply)
+        self.url = f"http://127.0.0.1:{self.server_address[1]}/"
+
+    def __enter__(self):
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+        return self
+
+    def __exit__(self, *exception):
+        self.shutdown()
+        self.server_close()
+
+
+class TimestampReply(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        server = self.server
+        server.queries += 1
+        query = server.folder / f"query{server.queries}.tsq"
+        query.write_bytes(self.rfile.read(int(self.headers["Content-Length"])))
+        reply = query.with_suffix(".tsr")
+        answered = subprocess.run(["openssl", "ts", "-reply", "-config", server.folder / "tsa.cnf",
+                                   "-queryfile", query, "-out", reply], capture_output=True)
+        if answered.returncode != 0 or self.headers["Content-Type"] != "application/timestamp-query":
+            self.send_error(400)
+            return
+        data = reply.read_bytes()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/timestamp-reply")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def log_message(self, *args):
+        pass
+
+
+def expiry(verdict):
+    """When the signer's certificate expires, in seconds since the epoch."""
+    block = verdict.output.partition("Signer #0:")[2]
+    when = re.search(r"notAfter : (.*) GMT", block)[1]
+    return calendar.timegm(time.strptime(when, "%b %d %H:%M:%S %Y"))
+
+
+def test_timestamp_outlives_the_certificate(unsigned, tmp_path):
+    """Timestamped by the server named, a signature verifies even after its
+    certificate has expired; without a timestamp it then fails."""
+    made = sign({}, "--test-certificate", tmp_path / "signing", "Numbrio")
+    assert made.returncode == 0, made.stderr
+    ca, tsa = tmp_path / "signing/ca.pem", tmp_path / "tsa"
+    tsa.mkdir()
+    programs = {timestamped: tmp_path / f"timestamped-{timestamped}.exe" for timestamped in (True, False)}
+    with TimestampServer(tsa) as server:
+        for timestamped, program in programs.items():
+            shutil.copyfile(unsigned, program)
+            signed = sign({"NUMBRIO_SIGN_PKCS12": str(tmp_path / "signing/signer.p12"),
+                           "NUMBRIO_SIGN_TIMESTAMP": server.url if timestamped else ""}, program)
+            assert signed.returncode == 0, signed.stderr
+        assert server.queries == 1, "the timestamp server was not asked once"
+
+    now = {timestamped: verify(program, ca, "-TSA-CAfile", tsa / "tsa.pem")
+           for timestamped, program in programs.items()}
+    assert now[True].ok and now[False].ok, now
+    assert "Timestamp Server Signature verification: ok" in now[True].output, now[True].output
+    assert "Issuer: /CN=Numbrio test TSA" in now[True].output.partition("Countersignatures:")[2]
+    assert "Timestamp is not available" in now[False].output
+
+    later = expiry(now[True]) + 86400
+    for timestamped, program in programs.items():
+        verdict = verify(program, ca, "-TSA-CAfile", tsa / "tsa.pem", "-time", later)
+        assert verdict.ok == timestamped, verdict.output
+        assert timestamped or "certificate has expired" in verdict.output, verdict.output
