@@ -116,14 +116,19 @@ def msi(build, cache):
 
 
 @pytest.fixture(scope="module")
-def newer_msi(build, cache, tmp_path_factory):
-    """The same package one patch version up, with another publisher."""
+def newer_msi(build, cache, ca, tmp_path_factory):
+    """The same package one patch version up, with another publisher, signed
+    as the build signs its own (script/windows names the certificate)."""
     major, minor, patch = map(int, version_of(cache).split("."))
     version = f"{major}.{minor}.{patch + 1}"
     path = tmp_path_factory.mktemp("newer") / f"Numbrio-{version}-win64.msi"
     subprocess.run(["cmake", f"-DFILES={build / 'dist' / 'msi-install'}", f"-DVERSION={version}",
                     f"-DPUBLISHER={NEWER_PUBLISHER}", f"-DOUTPUT={path}",
                     "-P", str(ROOT / "dist" / "msi.cmake")], check=True)
+    if cache.get("NUMBRIO_SIGN") == "ON":
+        subprocess.run([ROOT / "script" / "sign", "-n", "Numbrio", path], check=True)
+        verdict = verify(path, ca)
+        assert verdict.ok, verdict.output
     return version, path
 
 
