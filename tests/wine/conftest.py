@@ -22,6 +22,7 @@ def pytest_addoption(parser):
     parser.addoption("--build", help="the Windows build folder")
     parser.addoption("--exe", help="the program file to run, if not the build's Numbrio.exe")
     parser.addoption("--screenshot", help="where the smoke run saves the main window as PNG")
+    parser.addoption("--ca", help="the CA file the signatures verify against (script/windows names it)")
 
 
 def pytest_configure(config):
@@ -55,6 +56,14 @@ def wine_env():
         return environment()
     except Failure as failure:
         pytest.fail(str(failure), pytrace=False)
+
+
+@pytest.fixture(scope="session")
+def ca(request):
+    path = request.config.getoption("ca")
+    if not path:
+        pytest.fail("--ca is needed: the CA file the build's signatures verify against", pytrace=False)
+    return Path(path).resolve()
 
 
 @pytest.fixture(scope="session")

@@ -1,14 +1,16 @@
-"""Numbrio-<version>-win64.msi as a school's IT deploys it, under Wine's own
-Windows Installer (msiexec): a silent install for the whole machine, the
-program started from its Start-menu shortcut, a newer package over it, a
-silent uninstall that leaves nothing.
+"""Numbrio-<version>-win64.msi, signed, as a school's IT deploys it, under
+Wine's own Windows Installer (msiexec), which checks no signature: a silent
+install for the whole machine of the signed program, started from its
+Start-menu shortcut, a newer package over it, a silent uninstall that
+leaves nothing.
 
 Each run works on a throw-away copy of the build's Wine prefix, so the
 other Wine tests never see what was installed here. The newer package is
 built from the same WiX source by dist/msi.cmake, one patch version up and
 with a publisher that XML would have to escape.
 
-    WINEPREFIX=build-windows/wine python3 -m pytest tests/wine/test_msi.py --build build-windows
+    WINEPREFIX=build-windows/wine python3 -m pytest tests/wine/test_msi.py --build build-windows \
+        --ca build-windows/signing/ca.pem
 """
 
 import shutil
@@ -20,6 +22,7 @@ import pytest
 
 from driver import Session
 from numbrio import MAIN
+from signature import verify
 from under_wine import START, end_wine, quit_with_esci
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -113,14 +116,19 @@ def msi(build, cache):
 
 
 @pytest.fixture(scope="module")
-def newer_msi(build, cache, tmp_path_factory):
-    """The same package one patch version up, with another publisher."""
+def newer_msi(build, cache, ca, tmp_path_factory):
+    """The same package one patch version up, with another publisher, signed
+    as the build signs its own (script/windows names the certificate)."""
     major, minor, patch = map(int, version_of(cache).split("."))
     version = f"{major}.{minor}.{patch + 1}"
     path = tmp_path_factory.mktemp("newer") / f"Numbrio-{version}-win64.msi"
     subprocess.run(["cmake", f"-DFILES={build / 'dist' / 'msi-install'}", f"-DVERSION={version}",
                     f"-DPUBLISHER={NEWER_PUBLISHER}", f"-DOUTPUT={path}",
                     "-P", str(ROOT / "dist" / "msi.cmake")], check=True)
+    if cache.get("NUMBRIO_SIGN") == "ON":
+        subprocess.run([ROOT / "script" / "sign", "-n", "Numbrio", path], check=True)
+        verdict = verify(path, ca)
+        assert verdict.ok, verdict.output
     return version, path
 
 
@@ -158,11 +166,14 @@ def start_menu_link(wine):
     return [path for path in (common, *users) if path.exists()]
 
 
-def test_install_for_the_machine(installed, build, cache):
+def test_install_for_the_machine(installed, build, cache, ca):
     wine = installed
     folder = wine.unix(PROGRAM_FOLDER)
     assert sorted(p.name for p in folder.iterdir()) == ["LEGGIMI.txt", "Numbrio.exe"]
     assert (folder / "LEGGIMI.txt").read_bytes() == (build / "dist/LEGGIMI.txt").read_bytes()
+    # The program installed is the signed one, its signature whole.
+    verdict = verify(folder / "Numbrio.exe", ca)
+    assert verdict.ok, verdict.output
 
     links = start_menu_link(wine)
     assert len(links) == 1, f"Start-menu shortcuts: {links}"
