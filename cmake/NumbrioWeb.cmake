@@ -30,6 +30,9 @@ function(numbrio_web target version)
     target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/web/Web.cpp")
 
     set(folder "${CMAKE_BINARY_DIR}/Numbrio-${version}-web")
+    # The notices of Qt, the fonts and Emscripten's runtime, which the program carries.
+    include(${PROJECT_SOURCE_DIR}/cmake/NumbrioNotices.cmake)
+    numbrio_notices("${CMAKE_BINARY_DIR}/Licenze" qt fonts emscripten)
     set(page "${PROJECT_SOURCE_DIR}/web/index.html")
     add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/Numbrio-${version}-web.zip"
         COMMAND ${CMAKE_COMMAND} -E rm -rf "${folder}"
@@ -37,9 +40,10 @@ function(numbrio_web target version)
         COMMAND ${CMAKE_COMMAND} -E copy "${page}" "${CMAKE_BINARY_DIR}/qtloader.js"
             "$<TARGET_FILE_DIR:${target}>/${target}.js" "$<TARGET_FILE_DIR:${target}>/${target}.wasm" "${folder}"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/resources/icons/32.png" "${folder}/favicon.png"
+        COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_BINARY_DIR}/Licenze" "${folder}/Licenze"
         COMMAND ${CMAKE_COMMAND} -E tar cf "Numbrio-${version}-web.zip" --format=zip "Numbrio-${version}-web"
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-        DEPENDS ${target} "${page}" "${PROJECT_SOURCE_DIR}/resources/icons/32.png"
+        DEPENDS ${target} "${page}" "${PROJECT_SOURCE_DIR}/resources/icons/32.png" "${CMAKE_BINARY_DIR}/Licenze/LEGGIMI.txt"
         COMMENT "The page's folder and its zip"
         VERBATIM)
     add_custom_target(web_folder ALL DEPENDS "${CMAKE_BINARY_DIR}/Numbrio-${version}-web.zip")

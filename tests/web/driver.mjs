@@ -28,6 +28,8 @@ const types = {
     ".js": "text/javascript",
     ".wasm": "application/wasm",
     ".png": "image/png",
+    // As nginx and Apache send it by default: no charset.
+    ".txt": "text/plain",
 };
 
 // A static server on the loopback address, which compresses each file once,
