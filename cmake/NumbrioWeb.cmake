@@ -36,6 +36,9 @@ function(numbrio_web target version)
     target_link_libraries(${target} PRIVATE Qt6::GuiPrivate)
 
     set(folder "${CMAKE_BINARY_DIR}/Numbrio-${version}-web")
+    # The notices of Qt, the fonts and Emscripten's runtime, which the program carries.
+    include(${PROJECT_SOURCE_DIR}/cmake/NumbrioNotices.cmake)
+    numbrio_notices("${CMAKE_BINARY_DIR}/Licenze" qt fonts emscripten)
     set(page "${PROJECT_SOURCE_DIR}/web/index.html")
     set(zip "${CMAKE_BINARY_DIR}/Numbrio-${version}-web.zip")
     numbrio_web_icons(icons)
@@ -49,6 +52,7 @@ function(numbrio_web target version)
             "$<TARGET_FILE_DIR:${target}>/${target}.js" "$<TARGET_FILE_DIR:${target}>/${target}.wasm" ${app_files} "${folder}"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/resources/icons/32.png" "${folder}/favicon.png"
         COMMAND ${CMAKE_COMMAND} -E copy ${icons} "${folder}/icons"
+        COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_BINARY_DIR}/Licenze" "${folder}/Licenze"
         # The worker lists every file of the folder, so it comes last but for the copies.
         COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/service-worker.js.in
             -P "${PROJECT_SOURCE_DIR}/web/service-worker.cmake"
@@ -56,6 +60,7 @@ function(numbrio_web target version)
         COMMAND ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "Numbrio-${version}-web"
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
         DEPENDS ${target} "${page}" "${PROJECT_SOURCE_DIR}/resources/icons/32.png" ${icons} ${app_files} ${worker}
+            "${CMAKE_BINARY_DIR}/Licenze/LEGGIMI.txt"
         COMMENT "The page's folder, its precompressed files and its zip"
         VERBATIM)
     add_custom_target(web_folder ALL DEPENDS "${zip}")

@@ -1,5 +1,6 @@
-# Builds the Windows Installer package from a folder that holds Numbrio.exe
-# and LEGGIMI.txt (the build's `msi` target passes its stripped install):
+# Builds the Windows Installer package from a folder that holds Numbrio.exe,
+# LEGGIMI.txt and the notices in Licenze/ (the build's `msi` target passes
+# its stripped install):
 #
 #   cmake -DFILES=FOLDER -DVERSION=1.0.0 -DPUBLISHER=NAME -DOUTPUT=Numbrio-1.0.0-win64.msi \
 #         [-DWIXL=wixl] -P dist/msi.cmake
@@ -32,7 +33,7 @@ get_filename_component(OUTPUT "${OUTPUT}" ABSOLUTE)
 set(stage "${OUTPUT}.files")
 file(REMOVE_RECURSE "${stage}")
 file(MAKE_DIRECTORY "${stage}")
-file(COPY "${FILES}/Numbrio.exe" "${FILES}/LEGGIMI.txt"
+file(COPY "${FILES}/Numbrio.exe" "${FILES}/LEGGIMI.txt" "${FILES}/Licenze"
     "${CMAKE_CURRENT_LIST_DIR}/Numbrio.wxs" "${CMAKE_CURRENT_LIST_DIR}/../resources/Numbrio.ico"
     DESTINATION "${stage}")
 execute_process(

@@ -28,6 +28,7 @@ def pytest_addoption(parser):
     group.addoption("--numbrio-version", help="the program's version")
     group.addoption("--author", help="the author, as the resources name them")
     group.addoption("--copyright", help="the copyright notice")
+    group.addoption("--documents", help="a folder of the Debian package's documents, as the build makes them")
     group.addoption("--window-manager", default="openbox", choices=sorted(WINDOW_MANAGERS),
                     help="the desktop's window manager; under another than openbox, run the tests marked "
                          "every_desktop (-m every_desktop)")

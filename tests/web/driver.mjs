@@ -30,6 +30,8 @@ const types = {
     ".wasm": "application/wasm",
     ".png": "image/png",
     ".webmanifest": "application/manifest+json",
+    // As nginx and Apache send it by default: no charset.
+    ".txt": "text/plain",
 };
 
 // A static server on the loopback address of the folder `root`. Like nginx

@@ -169,11 +169,16 @@ def start_menu_link(wine):
 def test_install_for_the_machine(installed, build, cache, ca):
     wine = installed
     folder = wine.unix(PROGRAM_FOLDER)
-    assert sorted(p.name for p in folder.iterdir()) == ["LEGGIMI.txt", "Numbrio.exe"]
+    assert sorted(p.name for p in folder.iterdir()) == ["LEGGIMI.txt", "Licenze", "Numbrio.exe"]
     assert (folder / "LEGGIMI.txt").read_bytes() == (build / "dist/LEGGIMI.txt").read_bytes()
     # The program installed is the signed one, its signature whole.
     verdict = verify(folder / "Numbrio.exe", ca)
     assert verdict.ok, verdict.output
+    # The notices as the zip has them, each file whole.
+    notices = build / "dist/Licenze"
+    assert sorted(p.name for p in (folder / "Licenze").iterdir()) == sorted(p.name for p in notices.iterdir())
+    for notice in notices.iterdir():
+        assert (folder / "Licenze" / notice.name).read_bytes() == notice.read_bytes(), notice.name
 
     links = start_menu_link(wine)
     assert len(links) == 1, f"Start-menu shortcuts: {links}"
