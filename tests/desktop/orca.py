@@ -95,9 +95,29 @@ class Orca:
         socket = Path(self.env["XDG_RUNTIME_DIR"]) / "speech-dispatcher" / "speechd.sock"
         try:
             wait_until(socket.exists, "speech-dispatcher listens on its socket", START_TIMEOUT)
+            # Its socket is there before it answers: Orca connecting then, on a
+            # busy machine, found no speech server, and Orca 48 then never
+            # said "Screen reader on." (3 of 8 worlds in one loaded run). At
+            # login speech-dispatcher has long been up.
+            wait_until(lambda: self._answers(socket), "speech-dispatcher answers with its transcript module",
+                       START_TIMEOUT)
         except BaseException:
             end_group(self.speechd)
             raise
+
+    @staticmethod
+    def _answers(socket):
+        import speechd
+        try:
+            client = speechd.SSIPClient("numbrio-tests", address=f"unix_socket:{socket}", autospawn=False)
+        except Exception:
+            return False
+        try:
+            return "transcript" in client.list_output_modules()
+        except Exception:
+            return False
+        finally:
+            client.close()
 
     def _configure_speech(self):
         # The configuration where Orca's speech-dispatcher client and an
