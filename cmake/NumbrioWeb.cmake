@@ -27,7 +27,7 @@ function(numbrio_web target version)
     # pictures are pixels already.
     qt_import_plugins(${target} EXCLUDE_BY_TYPE imageformats)
     # Linked into the program itself, so that its start-up function is kept.
-    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/web/Web.cpp")
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/web/Web.cpp" "${PROJECT_SOURCE_DIR}/web/Focus.cpp")
 
     set(folder "${CMAKE_BINARY_DIR}/Numbrio-${version}-web")
     set(page "${PROJECT_SOURCE_DIR}/web/index.html")

@@ -2,7 +2,10 @@
 // application starts: the fonts the windows name, carried in the program as
 // a browser lends none; the desktop's font for the menus and the message box
 // (Qt's web platform would take a larger one); and the mail link, which the
-// browser hands to the mail program from the page's own tab.
+// browser hands to the mail program from the page's own tab; and the page's
+// focus, which follows the program's.
+#include "Focus.h"
+
 #include <QDesktopServices>
 #include <QFont>
 #include <QFontDatabase>
@@ -40,6 +43,7 @@ void PrepareWeb()
     font.setPointSize(9);
     QGuiApplication::setFont(font);
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), new MailLink(qApp), "Open");
+    followFocusOnThePage();
 }
 
 } // namespace
