@@ -112,28 +112,46 @@ val focusedElement()
     return element;
 }
 
+// What a control asks of the page: whether it takes text, and its hints.
+struct Wanted {
+    bool text = false;
+    Qt::InputMethodHints hints;
+    int enterKey = Qt::EnterKeyDefault;
+};
+
+Wanted wantedBy(QObject *control)
+{
+    if (!control)
+        return {};
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImHints | Qt::ImEnterKeyType);
+    QCoreApplication::sendEvent(control, &query);
+    return {query.value(Qt::ImEnabled).toBool(), Qt::InputMethodHints(query.value(Qt::ImHints).toInt()),
+            query.value(Qt::ImEnterKeyType).toInt()};
+}
+
+// Qt 6.8 asks for no particular on-screen keyboard. Set as the control takes
+// the focus, before the keyboard shows; a control that takes no text leaves
+// the input as it is, as the canvas then has the focus.
+void askForKeyboard(QObject *control)
+{
+    const Wanted wanted = wantedBy(control);
+    val input = textInput();
+    if (!wanted.text || input.isNull())
+        return;
+    input.set("inputMode", inputMode(wanted.hints));
+    input.set("enterKeyHint", enterKeyHint(wanted.enterKey, control));
+}
+
 // Qt 6.8 focuses the hidden input whenever the focused control changes, even
 // for a button or a read-only box (bringing up the on-screen keyboard there),
-// asks for no particular keyboard, and focuses a window's canvas as it is
-// shown, after the input took the focus for its answer box. Qt 6.10's web
-// platform (QWasmInputContext::updateInputElement) does what follows itself.
+// and focuses a window's canvas as it is shown, after the input took the
+// focus for its answer box. Run once Qt has done so.
 void followFocus()
 {
     QWindow *window = QGuiApplication::focusWindow();
-    QObject *control = QGuiApplication::focusObject();
     if (!window)
         return;
-    val input = textInput();
-    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImHints | Qt::ImEnterKeyType);
-    if (control)
-        QCoreApplication::sendEvent(control, &query);
-    val target = control && query.value(Qt::ImEnabled).toBool() ? input : canvasOf(window);
-    if (!input.isNull()) {
-        const bool typed = target.strictlyEquals(input);
-        input.set("inputMode",
-                  typed ? inputMode(Qt::InputMethodHints(query.value(Qt::ImHints).toInt())) : std::string("none"));
-        input.set("enterKeyHint", enterKeyHint(query.value(Qt::ImEnterKeyType).toInt(), control));
-    }
+    val target = wantedBy(QGuiApplication::focusObject()).text ? textInput() : canvasOf(window);
     if (!target.isNull() && !focusedElement().strictlyEquals(target)) {
         val options = val::object();
         options.set("preventScroll", true); // Qt's input is at the page's top left
@@ -146,8 +164,13 @@ void followFocus()
 void followFocusOnThePage()
 {
     qApp->installEventFilter(new EarlyActivation(qApp));
-    // After Qt's web platform has moved the page's focus for the change.
+    // Qt 6.10's web platform (QWasmInputContext::updateInputElement) does
+    // both itself, with an input of each window's.
     const auto later = [] { QTimer::singleShot(0, qApp, followFocus); };
-    QObject::connect(qApp, &QGuiApplication::focusObjectChanged, qApp, later);
+    QObject::connect(qApp, &QGuiApplication::focusObjectChanged, qApp, [later](QObject *control) {
+        askForKeyboard(control);
+        // After Qt's web platform has moved the page's focus for the change.
+        later();
+    });
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, later);
 }
