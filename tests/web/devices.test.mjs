@@ -19,9 +19,12 @@ const devices = [
     { name: "tablet, landscape", width: 1024, height: 768, ratio: 2, touch: true, shot: "web-tablet-landscape.png" },
     { name: "phone", width: 390, height: 844, ratio: 3, touch: true, shot: "web-phone.png" },
 ];
-// WebKitGTK scales its windows by whole numbers only (GDK_SCALE), and its driver has no touch.
-const runs = Object.entries(web.engines).flatMap(([engine, { touch }]) =>
-    devices.filter(device => (touch || !device.touch) && (engine !== "webkit" || Number.isInteger(device.ratio)))
+// Each device where the engine's client can emulate it; WebKitGTK scales its
+// windows by whole numbers only (GDK_SCALE).
+const fits = device => device.width >= 820 && device.height >= 560;
+const runs = Object.entries(web.engines).flatMap(([engine, { touch, mobileViewport }]) =>
+    devices.filter(device => (touch || !device.touch) && (mobileViewport || fits(device)) &&
+                             (engine !== "webkit" || Number.isInteger(device.ratio)))
         .map(device => ({ engine, device })));
 const only = process.env.NUMBRIO_WEB_ENGINES?.split(",");
 
@@ -108,14 +111,21 @@ function inPage({ what, title, rect, picture, type }) {
 
 const ask = (page, request) => page.evaluate(inPage, request);
 
+// Asks until the answer is there; a page still loading may fail to answer
+// (WebKitWebDriver: "Could not parse script result"), which is asked again.
 async function until(what, check, timeout = 10000) {
     const end = Date.now() + timeout;
     for (;;) {
-        const value = await check();
+        let value, failure;
+        try {
+            value = await check();
+        } catch (error) {
+            failure = error;
+        }
         if (value)
             return value;
         if (Date.now() > end)
-            throw new Error(`waited ${timeout} ms for ${what}`);
+            throw new Error(`waited ${timeout} ms for ${what}${failure ? `: ${failure.message}` : ""}`);
         await new Promise(resolve => setTimeout(resolve, 50));
     }
 }
@@ -171,7 +181,7 @@ for (const { engine, device } of runs) {
             assert.ok(main.x + main.width <= layout.viewWidth && main.y + main.height <= layout.viewHeight,
                       `the main window at ${JSON.stringify(main)} in ${JSON.stringify(layout)}`);
             assert.ok(Math.abs(main.width - 630) < 1, `the main window is ${main.width} px wide`);
-            if (device.width >= 820 && device.height >= 560)
+            if (fits(device))
                 assert.equal(layout.scale, 1, "a screen large enough shows the program at its own size");
 
             // The main window's pixels are the desktop build's: its picture at its size, sharp where the ratio is whole.
@@ -218,8 +228,24 @@ for (const { engine, device } of runs) {
                 await gone(page, Message);
             }
 
-            // An operand takes the focus with no keyboard; the answer box brings the number pad back.
             drill = await shown(page, Drill.title);
+            // The browser's Tab goes where the program's does, around the drill's
+            // controls (Calcola, Chiudi, the two operands) and back to the answer
+            // box, and never to the page's other elements.
+            if (!device.touch) {
+                for (let press = 1; press <= 5; ++press) {
+                    await page.press("Tab");
+                    const last = press === 5;
+                    const focus = await until(`the focus after ${press} Tab`, async () => {
+                        const now = await ask(page, { what: "focus" });
+                        return (last ? now.tag === "input" && now.inputMode === "numeric" : now.tag === "canvas") && now;
+                    }, 3000).catch(async () => ask(page, { what: "focus" }));
+                    assert.deepEqual(focus, last ? { tag: "input", inputMode: "numeric", enterKeyHint: "done", window: null }
+                                                 : { tag: "canvas", inputMode: "none", enterKeyHint: "", window: Drill.title },
+                                     `after ${press} Tab`);
+                }
+            }
+            // An operand takes the focus with no keyboard; the answer box brings the number pad back.
             await touch(drill, Drill.operand);
             await until("the canvas's focus", async () => (await ask(page, { what: "focus" })).tag === "canvas", 3000);
             assert.deepEqual(await ask(page, { what: "focus" }), { tag: "canvas", inputMode: "none", enterKeyHint: "", window: Drill.title });

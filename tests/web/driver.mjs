@@ -272,11 +272,7 @@ async function firefoxPage(device) {
     const browser = await puppeteer.launch({
         browser: "firefox", protocol: "webDriverBiDi", headless: true, userDataDir: profile,
         executablePath: process.env.FIREFOX ?? "/usr/bin/firefox-esr",
-        extraPrefsFirefox: {
-            // As Firefox for Android: the page's viewport is read, and the page scaled to it.
-            "dom.meta-viewport.enabled": device.touch,
-            "browser.shell.checkDefaultBrowser": false, "app.update.enabled": false,
-        },
+        extraPrefsFirefox: { "browser.shell.checkDefaultBrowser": false, "app.update.enabled": false },
     });
     const page = await browser.newPage();
     await page.setViewport({ width: device.width, height: device.height, deviceScaleFactor: device.ratio, hasTouch: device.touch });
@@ -353,9 +349,13 @@ async function retry(attempt, tries = 50) {
     }
 }
 
-// What each engine's client can emulate: WebKitWebDriver gives a window and its scale, no touch.
+// What each engine's client can emulate: touch, and a mobile browser's
+// viewport (the page's own width, scaled to the screen). Desktop Firefox reads
+// no page viewport (with dom.meta-viewport.enabled, as on Android, Firefox ESR
+// 153 closed the connection at the first setViewport); WebKitWebDriver gives a
+// window and its scale, no touch.
 export const engines = {
-    chromium: { open: chromiumPage, touch: true },
-    firefox: { open: firefoxPage, touch: true },
-    webkit: { open: webkitPage, touch: false },
+    chromium: { open: chromiumPage, touch: true, mobileViewport: true },
+    firefox: { open: firefoxPage, touch: true, mobileViewport: false },
+    webkit: { open: webkitPage, touch: false, mobileViewport: false },
 };
