@@ -1,10 +1,12 @@
 // The page's focus where the program's is, so that typing and the on-screen
 // keyboard reach the control that has the focus, as on the desktop:
 // - a window shown for the first time keeps the control it had focused;
-// - the browser's focus follows the program's: Qt's hidden text input, asking
-//   for the on-screen keyboard the control's input hints name, for a control
-//   that takes text, and the focused window's canvas, which brings up no
-//   keyboard, for any other.
+// - before Qt 6.10, the browser's focus follows the program's: Qt's hidden
+//   text input, asking for the on-screen keyboard the control's input hints
+//   name, for a control that takes text, and the focused window's canvas,
+//   which brings up no keyboard, for any other. Qt 6.10's web platform does
+//   this itself (QWasmInputContext::updateInputElement, with an input of each
+//   window's; read in 6.11.2's source), except for Enter's label.
 #include "Focus.h"
 
 #include <QCoreApplication>
@@ -25,7 +27,7 @@ namespace {
 
 using emscripten::val;
 
-// Qt 6.8 to 6.11 on the web (QWasmWindowTreeNode::onSubtreeChanged) activate a
+// Qt 6.8.2 to 6.11.2 on the web (QWasmWindowTreeNode::onSubtreeChanged) activate a
 // window as soon as its platform window is made, while the widget is still
 // hidden; QApplication then finds the window's focused control hidden and
 // gives the focus to the next one in the tab chain, so a drill opened for the
@@ -54,6 +56,7 @@ private:
     QHash<QWidget *, QPointer<QWidget>> focused;
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 10, 0)
 // The on-screen keyboard an input's inputmode asks for, from Qt's hints, as
 // Qt 6.10's web platform maps them.
 std::string inputMode(Qt::InputMethodHints hints)
@@ -159,13 +162,14 @@ void followFocus()
     }
 }
 
+#endif
+
 } // namespace
 
 void followFocusOnThePage()
 {
     qApp->installEventFilter(new EarlyActivation(qApp));
-    // Qt 6.10's web platform (QWasmInputContext::updateInputElement) does
-    // both itself, with an input of each window's.
+#if QT_VERSION < QT_VERSION_CHECK(6, 10, 0)
     const auto later = [] { QTimer::singleShot(0, qApp, followFocus); };
     QObject::connect(qApp, &QGuiApplication::focusObjectChanged, qApp, [later](QObject *control) {
         askForKeyboard(control);
@@ -173,4 +177,5 @@ void followFocusOnThePage()
         later();
     });
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, later);
+#endif
 }
