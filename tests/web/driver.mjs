@@ -67,9 +67,14 @@ export async function serve({ watchErrors = false } = {}) {
     return { url: `http://127.0.0.1:${server.address().port}/`, served, close: () => server.close() };
 }
 
+// The uncaught errors, and what the program printed as errors and warnings.
 const errorWatch = `window.pageErrors = [];
 addEventListener("error", event => pageErrors.push(\`\${event.error?.name ?? "Error"}: \${event.message}\`));
-addEventListener("unhandledrejection", event => pageErrors.push(\`unhandled rejection: \${event.reason}\`));`;
+addEventListener("unhandledrejection", event => pageErrors.push(\`unhandled rejection: \${event.reason}\`));
+for (const level of ["error", "warn"]) {
+    const print = console[level];
+    console[level] = (...parts) => { pageErrors.push(\`console.\${level}: \${parts.join(" ")}\`); print.apply(console, parts); };
+}`;
 
 // Flags for a browser with no network beyond the loopback and no profile kept.
 const flags = [
