@@ -32,7 +32,8 @@ function(numbrio_web target version)
     # Linked into the program itself, so that their start-up functions are kept.
     # What a screen reader is told goes through Qt's web platform, whose
     # private headers it uses.
-    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/web/Web.cpp" "${PROJECT_SOURCE_DIR}/web/WebAccessibility.cpp")
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/web/Web.cpp" "${PROJECT_SOURCE_DIR}/web/Focus.cpp"
+                   "${PROJECT_SOURCE_DIR}/web/WebAccessibility.cpp")
     target_link_libraries(${target} PRIVATE Qt6::GuiPrivate)
 
     set(folder "${CMAKE_BINARY_DIR}/Numbrio-${version}-web")

@@ -93,9 +93,12 @@ void FormApplication::Terminate()
 {
     terminated = true;
 #ifdef Q_OS_WASM
-    // The browser's event loop is never left: the program ends here, and its
-    // loader tells the page.
-    emscripten_force_exit(0);
+    // The browser's event loop is never left: the program ends, and its
+    // loader tells the page. Ending throws emscripten's ExitStatus through
+    // whatever called: from one of Qt's event listeners (the click on "Esci")
+    // the browser reports it as an uncaught error, from emscripten's own
+    // timer it is caught as the end it is.
+    emscripten_async_call([](void *) { emscripten_force_exit(0); }, nullptr, 0);
 #endif
     QCoreApplication::exit(0);
 }

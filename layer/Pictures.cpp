@@ -49,7 +49,14 @@ QLabel *newPicture(const QImage &picture, QPoint place, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     QPixmap pixmap = QPixmap::fromImage(picture);
+#ifdef Q_OS_WASM
+    // On the web the ratio is the device's density (a tablet's 2, a phone's
+    // 3), not a scale the user chose: the pictures keep their size in the
+    // page's pixels, as the text does.
+#else
+    // One picture pixel to a device pixel, at any scale of the desktop's.
     pixmap.setDevicePixelRatio(label->devicePixelRatioF());
+#endif
     label->setPixmap(pixmap);
     label->setGeometry(QRect(place, pixmap.deviceIndependentSize().toSize()));
     return label;

@@ -79,6 +79,8 @@ DrillForm::DrillForm(const ExerciseLayout &layout, QWidget *owner)
     Edit3 = numberBox(AnswerBounds, false, GroupBox1);
     Edit3->setAccessibleName(QStringLiteral("risultato"));
     Edit3->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
+    // Every answer is a whole number: a tablet's on-screen keyboard is a number pad.
+    Edit3->setInputMethodHints(Qt::ImhDigitsOnly);
     Button1 = new EnterButton(QStringLiteral("&Calcola"), CalculateBounds, GroupBox1);
     Button2 = new EnterButton(QStringLiteral("Chiu&di"), QRect({CloseLeft, layout.closeTop}, ButtonSize), GroupBox1);
 

@@ -42,8 +42,10 @@ const types = {
 // revalidation with 304. It counts the bytes it sends, and what was asked of
 // it, for the tests that look at what the page fetches; close() drops the
 // open connections too, as a server that stops, and stall() leaves every
-// request unanswered from then on, as a network that hangs.
-export async function serve({ root = folder, precompressed = ["br", "gz"] } = {}) {
+// request unanswered from then on, as a network that hangs. With watchErrors,
+// the page records its uncaught errors in window.pageErrors, from before its
+// own scripts run, for the engines whose client cannot listen.
+export async function serve({ root = folder, precompressed = ["br", "gz"], watchErrors = false } = {}) {
     const served = [];
     const compressed = new Map();
     const state = { stalled: false };
@@ -59,8 +61,9 @@ export async function serve({ root = folder, precompressed = ["br", "gz"] } = {}
         try {
             if (!file.startsWith(normalize(root)))
                 throw new Error("outside");
+            const watched = watchErrors && extname(file) === ".html";
             for (const [name, suffix] of [["br", "br"], ["gzip", "gz"]]) {
-                if (encoding || !precompressed.includes(suffix) || !new RegExp(`\\b${name}\\b`).test(accepted))
+                if (watched || encoding || !precompressed.includes(suffix) || !new RegExp(`\\b${name}\\b`).test(accepted))
                     continue;
                 info = await stat(`${file}.${suffix}`).catch(() => null);
                 if (info)
@@ -68,6 +71,8 @@ export async function serve({ root = folder, precompressed = ["br", "gz"] } = {}
             }
             info = await stat(sent);
             body = await readFile(sent);
+            if (watched)
+                body = Buffer.from(body.toString().replace("<head>", `<head><script>${errorWatch}</script>`));
         } catch {
             response.writeHead(404).end();
             served.push({ path, status: 404 });
@@ -103,6 +108,15 @@ export async function serve({ root = folder, precompressed = ["br", "gz"] } = {}
     const stall = () => { state.stalled = true; };
     return { url: `http://127.0.0.1:${server.address().port}/`, served, close, stall };
 }
+
+// The uncaught errors, and what the program printed as errors and warnings.
+const errorWatch = `window.pageErrors = [];
+addEventListener("error", event => pageErrors.push(\`\${event.error?.name ?? "Error"}: \${event.message}\`));
+addEventListener("unhandledrejection", event => pageErrors.push(\`unhandled rejection: \${event.reason}\`));
+for (const level of ["error", "warn"]) {
+    const print = console[level];
+    console[level] = (...parts) => { pageErrors.push(\`console.\${level}: \${parts.join(" ")}\`); print.apply(console, parts); };
+}`;
 
 // Flags for a browser with no network beyond the loopback and no profile kept.
 const flags = [
@@ -274,3 +288,136 @@ export async function accessibilityTree(page) {
         focusable: node.properties?.some(p => p.name === "focusable" && p.value.value) ?? false,
     }));
 }
+
+// --- The three engines, for the tests on devices --------------------------------------------
+// Each engine through its own client, from Debian and npm, behind one small
+// interface: a page of a device { width, height, ratio, touch }, on which a
+// test clicks or taps, types as a keyboard does or as an on-screen keyboard
+// does (the text inserted, no key pressed), presses a key, and runs a script.
+// Places are the page's CSS pixels (getBoundingClientRect), as the page lays
+// itself out; each engine turns them into what its input takes.
+//   Chromium  playwright-core, with its device emulation (viewport, ratio, touch, mobile)
+//   Firefox   puppeteer-core over WebDriver BiDi, Debian's firefox-esr (FIREFOX)
+//   WebKit    selenium-webdriver and WebKitGTK's WebKitWebDriver (WEBKIT_WEBDRIVER), with
+//             its MiniBrowser on the X server of DISPLAY, the ratio as GDK_SCALE
+import { spawn } from "node:child_process";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+
+// Where the visual viewport is: a page scaled to fit a small screen is drawn at `scale`.
+const viewportScript = "({ x: visualViewport.offsetLeft, y: visualViewport.offsetTop, scale: visualViewport.scale })";
+
+async function chromiumPage(device) {
+    const browser = await launch();
+    const context = await browser.newContext({
+        viewport: { width: device.width, height: device.height }, deviceScaleFactor: device.ratio,
+        isMobile: device.touch, hasTouch: device.touch,
+    });
+    const page = await context.newPage();
+    // Playwright's places are the page's CSS pixels, at any scale.
+    return {
+        goto: url => page.goto(url),
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        click: (x, y) => page.mouse.click(x, y),
+        tap: (x, y) => page.touchscreen.tap(x, y),
+        type: text => page.keyboard.type(text),
+        insertText: text => page.keyboard.insertText(text),
+        press: key => page.keyboard.press(key),
+        screenshot: path => page.screenshot({ path }),
+        close: () => browser.close(),
+    };
+}
+
+async function firefoxPage(device) {
+    const { default: puppeteer } = await import("puppeteer-core");
+    const profile = await mkdtemp(join(tmpdir(), "numbrio-firefox-"));
+    const browser = await puppeteer.launch({
+        browser: "firefox", protocol: "webDriverBiDi", headless: true, userDataDir: profile,
+        executablePath: process.env.FIREFOX ?? "/usr/bin/firefox-esr",
+        extraPrefsFirefox: { "browser.shell.checkDefaultBrowser": false, "app.update.enabled": false },
+    });
+    const page = await browser.newPage();
+    await page.setViewport({ width: device.width, height: device.height, deviceScaleFactor: device.ratio, hasTouch: device.touch });
+    const place = async (x, y) => {
+        const v = await page.evaluate(viewportScript);
+        return [(x - v.x) * v.scale, (y - v.y) * v.scale];
+    };
+    return {
+        goto: url => page.goto(url),
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        click: async (x, y) => page.mouse.click(...await place(x, y)),
+        tap: async (x, y) => page.touchscreen.tap(...await place(x, y)),
+        type: text => page.keyboard.type(text),
+        insertText: async text => { for (const char of text) await page.keyboard.sendCharacter(char); },
+        press: key => page.keyboard.press(key),
+        screenshot: path => page.screenshot({ path }),
+        close: async () => { await browser.close(); await rm(profile, { recursive: true, force: true }); },
+    };
+}
+
+async function webkitPage(device) {
+    const { Builder, Key, Origin } = await import("selenium-webdriver");
+    const port = await freePort();
+    const driverProcess = spawn(process.env.WEBKIT_WEBDRIVER ?? "/usr/bin/WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+        stdio: "ignore", env: { ...process.env, GDK_SCALE: String(device.ratio), GDK_BACKEND: "x11" },
+    });
+    // Given a server, selenium-webdriver starts no driver and fetches none.
+    const driver = await retry(() => new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+        browserName: "MiniBrowser",
+        "webkitgtk:browserOptions": { binary: process.env.MINIBROWSER ?? "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser", args: ["--automation"] },
+    }).build());
+    await driver.manage().window().setRect({ x: 0, y: 0, width: device.width, height: device.height });
+    // The window's outer size, set; its page, what is left inside the frame, made the device's.
+    const inner = await driver.executeScript("return [innerWidth, innerHeight]");
+    await driver.manage().window().setRect({ width: 2 * device.width - inner[0], height: 2 * device.height - inner[1] });
+    const keys = { Enter: Key.ENTER, Tab: Key.TAB };
+    const actions = () => driver.actions({ async: true });
+    return {
+        goto: url => driver.get(url),
+        evaluate: (fn, arg) => driver.executeAsyncScript(
+            `const done = arguments[arguments.length - 1];
+             Promise.resolve((${fn})(arguments[0])).then(done, error => done({ scriptError: String(error) }));`, arg).then(result => {
+            if (result?.scriptError)
+                throw new Error(result.scriptError);
+            return result;
+        }),
+        click: (x, y) => actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).click().perform(),
+        tap: () => { throw new Error("WebKitWebDriver has no touch"); },
+        type: text => actions().sendKeys(text).perform(),
+        insertText: () => { throw new Error("WebKitWebDriver has no on-screen keyboard"); },
+        press: key => actions().sendKeys(keys[key]).perform(),
+        screenshot: async path => (await import("node:fs/promises")).writeFile(path, Buffer.from(await driver.takeScreenshot(), "base64")),
+        close: async () => { await driver.quit().catch(() => {}); driverProcess.kill(); },
+    };
+}
+
+async function freePort() {
+    const server = createServer();
+    await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
+    const { port } = server.address();
+    await new Promise(resolve => server.close(resolve));
+    return port;
+}
+
+async function retry(attempt, tries = 50) {
+    for (let i = 1; ; ++i) {
+        try {
+            return await attempt();
+        } catch (error) {
+            if (i >= tries)
+                throw error;
+            await new Promise(resolve => setTimeout(resolve, 100));
+        }
+    }
+}
+
+// What each engine's client can emulate: touch, and a mobile browser's
+// viewport (the page's own width, scaled to the screen). Desktop Firefox reads
+// no page viewport (with dom.meta-viewport.enabled, as on Android, Firefox ESR
+// 153 closed the connection at the first setViewport); WebKitWebDriver gives a
+// window and its scale, no touch.
+export const engines = {
+    chromium: { open: chromiumPage, touch: true, mobileViewport: true },
+    firefox: { open: firefoxPage, touch: true, mobileViewport: false },
+    webkit: { open: webkitPage, touch: false, mobileViewport: false },
+};
