@@ -164,8 +164,15 @@ void presentAsNew(QLineEdit *box)
     // Only where Qt speaks AT-SPI: a UI Automation client hears every focus
     // event and asks for the description with it.
 #ifdef Q_OS_LINUX
-    if (QAccessible::isActive())
+    if (QAccessible::isActive()) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(box)));
+        // Qt (6.4 to 6.8) connects an object's destroyed() to its cache of
+        // interfaces each time it makes one, and never disconnects it when
+        // the interface is deleted: each exercise would leave two
+        // connections on the box, about 250 bytes, for as long as the
+        // program runs. Nothing else listens for the box's end.
+        QObject::disconnect(box, &QObject::destroyed, nullptr, nullptr);
+    }
 #else
     Q_UNUSED(box)
 #endif
