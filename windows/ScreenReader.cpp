@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #endif
 
 namespace {
@@ -51,7 +52,16 @@ public:
                     SLOT(changed(QString, QVariantMap, QStringList)));
         QDBusMessage ask = QDBusMessage::createMethodCall(service, path, properties, QStringLiteral("GetAll"));
         ask << status;
+        // Asked without starting the bus's service where none runs (nor
+        // listens, then): a screen reader starts it, and the status is asked
+        // again as it comes. Started by the asking, it would also have Qt's
+        // bridge read the status again, waiting for each answer.
+        ask.setAutoStartService(false);
         bus.callWithCallback(ask, this, SLOT(answered(QVariantMap)));
+        auto *arrival = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForRegistration, this);
+        connect(arrival, &QDBusServiceWatcher::serviceRegistered, this, [this, ask] {
+            QDBusConnection::sessionBus().callWithCallback(ask, this, SLOT(answered(QVariantMap)));
+        });
     }
 
     bool listens;
