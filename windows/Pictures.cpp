@@ -16,7 +16,7 @@ QImage image(const RawImage &raw)
 // A picture looks the same with the focus as without it (the main window's
 // holds it as the window opens): unlike QWidget, it is not painted again when
 // the focus comes or goes, as after the main window's first paint, when its
-// activation gives the focus to the picture (0.28 M instructions).
+// activation gives the focus to the picture (0.18 M instructions).
 class Picture : public QLabel
 {
 public:
