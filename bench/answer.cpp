@@ -4,22 +4,32 @@
 // drills take their turn, a quarter of the answers each, right and wrong
 // answers alternating; every judgement is checked on the way.
 //
-//   numbrio_answer_bench [ANSWERS]      (200 by default; needs an X display)
+// With --floor the same answers go round the floor instead, timed the same
+// way: the least Qt Widgets program with the same road, one dialog with two
+// read-only operands, an answer box, the two faces and an application-modal
+// QMessageBox, in the program's fonts, pictures and places, and nothing else.
 //
-// Prints the medians and 95th percentiles in milliseconds; exit status 1 when
-// a judgement was not the expected one, or when not every answer had one
-// message box timed.
+//   numbrio_answer_bench [--floor] [ANSWERS]  (200 by default; needs an X display)
+//
+// Prints every time in milliseconds, one answer a line, then the medians and
+// 95th percentiles; exit status 1 when a judgement was not the expected one,
+// or when not every answer had one message box timed.
 #include "Add.h"
 #include "Application.h"
 #include "Divis.h"
+#include "Fonts.h"
 #include "Main.h"
 #include "Molt.h"
+#include "Pictures.h"
 #include "Program.h"
 #include "Sott.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QWindow>
 
@@ -27,6 +37,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <vector>
 
 using namespace numbrio;
@@ -52,11 +64,149 @@ void PostKey(QObject *receiver, int key, const QString &text)
     QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
+// What the driver answers: a drill window with its operands, answer box and faces.
+struct Drill {
+    QWidget *window;
+    QLineEdit *first, *second, *answer;
+    QLabel *smiling, *sad;
+};
+
+class Subject
+{
+public:
+    virtual ~Subject() = default;
+    // Opens drill number (modulo the drills there are), shown once open.
+    virtual Drill open(int number, std::function<void()> closed) = 0;
+    // The right answer to the exercise on display, and whether it is the one shown.
+    virtual QString expected(bool &shown) const = 0;
+    virtual void closeDrill() = 0;
+    virtual void quit() = 0;
+};
+
+// Numbrio's four drills, opened from the main window's links.
+class NumbrioDrills : public Subject
+{
+public:
+    Drill open(int number, std::function<void()> closed) override
+    {
+        void (TForm1::*const openers[])() = {&TForm1::Label1Click, &TForm1::Label2Click, &TForm1::Label3Click,
+                                             &TForm1::Label5Click};
+        DrillForm *const drills[] = {Form2, Form3, Form4, Form7};
+        drill = drills[number % 4];
+        QObject::connect(drill, &QDialog::finished, Form1, std::move(closed), Qt::SingleShotConnection);
+        (Form1->*openers[number % 4])();
+        return {drill, drill->Edit1, drill->Edit2, drill->Edit3, drill->Image1, drill->Image2};
+    }
+
+    QString expected(bool &shown) const override
+    {
+        const Esercizio exercise = drill->exercise();
+        shown = drill->Edit1->text() == QString::number(exercise.Operando1)
+            && drill->Edit2->text() == QString::number(exercise.Operando2);
+        return QString::fromStdString(Risultato_Atteso(exercise));
+    }
+
+    void closeDrill() override { drill->Close(); }
+    void quit() override { Application->MainForm->Close(); }
+
+private:
+    DrillForm *drill = nullptr;
+};
+
+// The floor's one drill: an addition of two numbers below 100.
+class FloorDrill : public QDialog
+{
+public:
+    FloorDrill()
+    {
+        setWindowTitle(QStringLiteral("Addizioni"));
+        setFixedSize(475, 300);
+        setFont(windowFont());
+        for (QLineEdit *box : {first, second, answer})
+            box->setFont(tahoma(32));
+        first->setGeometry(27, 132, 65, 47);
+        second->setGeometry(183, 132, 65, 47);
+        answer->setGeometry(330, 132, 121, 47);
+        first->setReadOnly(true);
+        second->setReadOnly(true);
+        smiling->setPixmap(QPixmap::fromImage(smilingFace()));
+        sad->setPixmap(QPixmap::fromImage(sadFace()));
+        for (QLabel *face : {smiling, sad}) {
+            face->move(330, 20);
+            face->adjustSize();
+            face->hide();
+        }
+        auto *calculate = new QPushButton(QStringLiteral("&Calcola"), this);
+        calculate->setGeometry(330, 216, 75, 25);
+        connect(answer, &QLineEdit::returnPressed, this, &FloorDrill::judge);
+        next();
+    }
+
+    void judge()
+    {
+        const bool right = answer->text() == QString::number(a + b);
+        QLabel *face = right ? smiling : sad;
+        face->show();
+        auto *box =
+            new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Applicazioni matematiche"),
+                            right ? QStringLiteral("Bravissimo!!!!!!!!!!") : QStringLiteral("Mi dispiace,riprova"),
+                            QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setDefaultButton(QMessageBox::Ok);
+        box->setWindowModality(Qt::ApplicationModal);
+        connect(box, &QDialog::finished, this, [this, face] {
+            answer->setText(QString());
+            next();
+            answer->setFocus();
+            face->hide();
+        });
+        box->show();
+    }
+
+    void next()
+    {
+        a = QRandomGenerator::global()->bounded(100);
+        b = QRandomGenerator::global()->bounded(100);
+        first->setText(QString::number(a));
+        second->setText(QString::number(b));
+    }
+
+    QLineEdit *first = new QLineEdit(this), *second = new QLineEdit(this), *answer = new QLineEdit(this);
+    QLabel *smiling = new QLabel(this), *sad = new QLabel(this);
+    int a = 0, b = 0;
+};
+
+class FloorDrills : public Subject
+{
+public:
+    Drill open(int, std::function<void()> closed) override
+    {
+        QObject::connect(&drill, &QDialog::finished, &drill, std::move(closed), Qt::SingleShotConnection);
+        drill.setWindowModality(Qt::ApplicationModal);
+        drill.show();
+        drill.answer->setFocus();
+        return {&drill, drill.first, drill.second, drill.answer, drill.smiling, drill.sad};
+    }
+
+    QString expected(bool &shown) const override
+    {
+        shown = drill.first->text() == QString::number(drill.a) && drill.second->text() == QString::number(drill.b);
+        return QString::number(drill.a + drill.b);
+    }
+
+    void closeDrill() override { drill.done(0); }
+    void quit() override { QCoreApplication::quit(); }
+
+private:
+    FloorDrill drill;
+};
+
 class Driver
 {
 public:
-    explicit Driver(int answers)
-        : answers(answers)
+    Driver(Subject &subject, int answers)
+        : subject(subject)
+        , answers(answers)
         , blockSize(std::max(1, (answers + 3) / 4))
     {
     }
@@ -80,13 +230,14 @@ private:
     // at until it is dismissed.
     enum class State { Opening, Typing, WaitingForBox, LookingAtBox, WaitingForPaint };
 
+    Subject &subject;
     const int answers;
     const int blockSize; // a quarter of the answers, so every drill has its turn
     int answered = 0;
     int block = 0;
     int failures = 0;
     State state = State::Opening;
-    DrillForm *drill = nullptr;
+    std::optional<Drill> drill;
     bool right = false;
     Clock::time_point enter, dismissal;
     std::vector<double> toBox, toNext;
@@ -101,42 +252,33 @@ void Driver::Fail(const char *what, const QString &detail)
 void Driver::OpenNextDrill()
 {
     if (answered >= answers || failures > 0) {
-        Application->MainForm->Close();
+        subject.quit();
         return;
     }
-    void (TForm1::*const openers[])() = {&TForm1::Label1Click, &TForm1::Label2Click, &TForm1::Label3Click,
-                                         &TForm1::Label5Click};
-    DrillForm *const drills[] = {Form2, Form3, Form4, Form7};
-    drill = drills[block % 4];
     state = State::Opening;
     // The next drill once this one is closed.
-    QObject::connect(
-        drill, &QDialog::finished, Form1,
-        [this] {
-            ++block;
-            QTimer::singleShot(20, Form1, [this] { OpenNextDrill(); });
-        },
-        Qt::SingleShotConnection);
-    (Form1->*openers[block % 4])();
+    drill = subject.open(block, [this] {
+        ++block;
+        QTimer::singleShot(20, [this] { OpenNextDrill(); });
+    });
 }
 
 void Driver::Answer()
 {
-    const Esercizio exercise = drill->exercise();
-    if (drill->Edit1->text() != QString::number(exercise.Operando1)
-        || drill->Edit2->text() != QString::number(exercise.Operando2))
+    bool shown = false;
+    const QString expected = subject.expected(shown);
+    if (!shown)
         Fail("the exercise on screen is not the one judged");
     right = answered % 2 == 0;
-    const QString expected = QString::fromStdString(Risultato_Atteso(exercise));
     // The wrong answers: off by one, a stray letter, nothing at all.
     const QString wrong[] = {QString::number(expected.toInt() + 1), expected + u'a', QString()};
-    drill->Edit3->setText(right ? expected : wrong[(answered / 2) % 3]);
+    drill->answer->setText(right ? expected : wrong[(answered / 2) % 3]);
     state = State::Typing;
     // Enter comes once the typed text is on screen.
-    QTimer::singleShot(10, drill, [this] {
+    QTimer::singleShot(10, drill->window, [this] {
         state = State::WaitingForBox;
         enter = Clock::now();
-        PostKey(drill->Edit3, Qt::Key_Return, QStringLiteral("\r"));
+        PostKey(drill->answer, Qt::Key_Return, QStringLiteral("\r"));
     });
 }
 
@@ -152,12 +294,12 @@ void Driver::Delivered(QObject *receiver, QEvent *event)
     if (!drill)
         return;
     const auto type = event->type();
-    if (type == QEvent::Expose && state == State::Opening && receiver == drill->windowHandle()
-        && drill->windowHandle()->isExposed()) {
+    if (type == QEvent::Expose && state == State::Opening && receiver == drill->window->windowHandle()
+        && drill->window->windowHandle()->isExposed()) {
         state = State::Typing;
         // Time for the window manager to activate it (the division drill
         // shows its first exercise then).
-        QTimer::singleShot(200, drill, [this] { Answer(); });
+        QTimer::singleShot(200, drill->window, [this] { Answer(); });
         return;
     }
     if (type == QEvent::Expose && state == State::WaitingForBox) {
@@ -169,23 +311,23 @@ void Driver::Delivered(QObject *receiver, QEvent *event)
         const QString message = right ? QStringLiteral("Bravissimo!!!!!!!!!!") : QStringLiteral("Mi dispiace,riprova");
         if (box->text() != message)
             Fail("wrong message:", box->text());
-        if (drill->Image1->isVisible() != right || drill->Image2->isVisible() == right)
+        if (drill->smiling->isVisible() != right || drill->sad->isVisible() == right)
             Fail("the wrong face is shown");
         // A short look at the box, as anyone takes, before dismissing it.
         QTimer::singleShot(20, box, [this, box] { Dismiss(box); });
         return;
     }
-    if (type == QEvent::Paint && state == State::WaitingForPaint && receiver == drill->Edit3) {
+    if (type == QEvent::Paint && state == State::WaitingForPaint && receiver == drill->answer) {
         // The answer box is painted empty, after the operands and the face.
-        if (!drill->Edit3->text().isEmpty() || drill->Image1->isVisible() || drill->Image2->isVisible())
+        if (!drill->answer->text().isEmpty() || drill->smiling->isVisible() || drill->sad->isVisible())
             Fail("the next exercise is not ready when painted");
         toNext.push_back(Milliseconds(Clock::now() - dismissal));
         ++answered;
         state = State::Typing;
         if (answered % blockSize == 0 || answered >= answers || failures > 0)
-            QTimer::singleShot(20, drill, [this] { drill->Close(); });
+            QTimer::singleShot(20, drill->window, [this] { subject.closeDrill(); });
         else
-            QTimer::singleShot(20, drill, [this] { Answer(); });
+            QTimer::singleShot(20, drill->window, [this] { Answer(); });
     }
 }
 
@@ -198,6 +340,8 @@ bool Driver::Report() const
     std::vector<double> roundTrip;
     for (std::size_t i = 0; i < toNext.size(); ++i)
         roundTrip.push_back(toBox[i] + toNext[i]);
+    for (std::size_t i = 0; i < toNext.size(); ++i)
+        std::printf("answer %zu %.3f %.3f\n", i + 1, toBox[i], toNext[i]);
     std::printf("answers %zu\n", toNext.size());
     std::printf("enter_to_box_ms median %.2f p95 %.2f\n", Percentile(toBox, 0.5), Percentile(toBox, 0.95));
     std::printf("dismiss_to_next_ms median %.2f p95 %.2f\n", Percentile(toNext, 0.5), Percentile(toNext, 0.95));
@@ -207,32 +351,50 @@ bool Driver::Report() const
 
 Driver *driver = nullptr;
 
-class BenchApplication : public FormApplication
+// The program's application, or Qt's for the floor, handing each event on once delivered.
+template <class Base>
+class BenchApplication : public Base
 {
 public:
-    using FormApplication::FormApplication;
+    using Base::Base;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        const bool result = FormApplication::notify(receiver, event);
+        const bool result = Base::notify(receiver, event);
         if (driver)
             driver->Delivered(receiver, event);
         return result;
     }
 };
 
+int Measure(Subject &subject, int answers, const std::function<void()> &run)
+{
+    Driver bench(subject, answers);
+    driver = &bench;
+    QTimer::singleShot(300, [&bench] { bench.OpenNextDrill(); });
+    run();
+    driver = nullptr;
+    const bool reported = bench.Report();
+    return reported && bench.Failures() == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const int answers = argc > 1 ? std::atoi(argv[1]) : 200;
-    BenchApplication application(argc, argv);
+    const bool floor = argc > 1 && qstrcmp(argv[1], "--floor") == 0;
+    const int answers = argc > 1 + floor ? std::atoi(argv[1 + floor]) : 200;
+    if (floor) {
+        BenchApplication<QApplication> application(argc, argv);
+        loadFonts();
+        loadDialogFonts();
+        // Its one window is closed between the blocks of answers.
+        QApplication::setQuitOnLastWindowClosed(false);
+        FloorDrills drills;
+        return Measure(drills, answers, [] { QApplication::exec(); });
+    }
+    BenchApplication<FormApplication> application(argc, argv);
     createWindowSet();
-    Driver bench(answers);
-    driver = &bench;
-    QTimer::singleShot(300, Form1, [&bench] { bench.OpenNextDrill(); });
-    application.Run();
-    driver = nullptr;
-    const bool reported = bench.Report();
-    return reported && bench.Failures() == 0 ? 0 : 1;
+    NumbrioDrills drills;
+    return Measure(drills, answers, [&application] { application.Run(); });
 }

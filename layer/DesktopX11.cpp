@@ -62,10 +62,13 @@ void keepOffTaskbar(QWidget *dialog)
     if (!connection)
         return;
     // Set while the window is withdrawn; Qt adds its own states to these when it maps it.
-    const xcb_atom_t states[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                 atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(dialog->winId()),
-                        atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+    // Asked of the X server once: each asking waits for its answer, and a
+    // message box comes with every answer the child gives.
+    static const xcb_atom_t states[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                        atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    static const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(dialog->winId()), state, XCB_ATOM_ATOM, 32, 2,
+                        states);
 }
 
 void allowMinimising(QWidget *window)

@@ -13,6 +13,20 @@ QImage image(const RawImage &raw)
     return QImage(raw.bits, raw.width, raw.height, raw.bytesPerLine, QImage::Format(raw.format));
 }
 
+// A picture looks the same with the focus as without it (the main window's
+// holds it as the window opens): unlike QWidget, it is not painted again when
+// the focus comes or goes, as after the main window's first paint, when its
+// activation gives the focus to the picture (0.18 M instructions).
+class Picture : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void focusInEvent(QFocusEvent *) override { }
+    void focusOutEvent(QFocusEvent *) override { }
+};
+
 } // namespace
 
 const QImage &mainPicture()
@@ -47,7 +61,7 @@ const QIcon &programIcon()
 
 QLabel *newPicture(const QImage &picture, QPoint place, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Picture(parent);
     QPixmap pixmap = QPixmap::fromImage(picture);
 #ifdef Q_OS_WASM
     // On the web the ratio is the device's density (a tablet's 2, a phone's

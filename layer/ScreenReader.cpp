@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #endif
 
 namespace {
@@ -51,7 +52,16 @@ public:
                     SLOT(changed(QString, QVariantMap, QStringList)));
         QDBusMessage ask = QDBusMessage::createMethodCall(service, path, properties, QStringLiteral("GetAll"));
         ask << status;
+        // Asked without starting the bus's service where none runs (nor
+        // listens, then): a screen reader starts it, and the status is asked
+        // again as it comes. Started by the asking, it would also have Qt's
+        // bridge read the status again, waiting for each answer.
+        ask.setAutoStartService(false);
         bus.callWithCallback(ask, this, SLOT(answered(QVariantMap)));
+        auto *arrival = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForRegistration, this);
+        connect(arrival, &QDBusServiceWatcher::serviceRegistered, this, [this, ask] {
+            QDBusConnection::sessionBus().callWithCallback(ask, this, SLOT(answered(QVariantMap)));
+        });
     }
 
     bool listens;
@@ -164,8 +174,15 @@ void presentAsNew(QLineEdit *box)
     // Only where Qt speaks AT-SPI: a UI Automation client hears every focus
     // event and asks for the description with it.
 #ifdef Q_OS_LINUX
-    if (QAccessible::isActive())
+    if (QAccessible::isActive()) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(box)));
+        // Qt (6.4 to 6.8) connects an object's destroyed() to its cache of
+        // interfaces each time it makes one, and never disconnects it when
+        // the interface is deleted: each exercise would leave two
+        // connections on the box, about 250 bytes, for as long as the
+        // program runs. Nothing else listens for the box's end.
+        QObject::disconnect(box, &QObject::destroyed, nullptr, nullptr);
+    }
 #else
     Q_UNUSED(box)
 #endif

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void nextExerciseIsAnnouncedOnce();
     void newExerciseComesFromANewObject_data();
     void newExerciseComesFromANewObject();
+    void renewalsLeaveNothingBehind();
     void linkActionClicksAfterReturning();
     void actionsBehindAModalWindowDoNothing();
     void calcolaPressedUnderTheMessageBoxJudgesNothing();
@@ -272,6 +273,27 @@ void TestAccessibility::newExerciseComesFromANewObject()
     });
     QVERIFY2(described != box.cend(), "the new exercise was not described");
     QVERIFY2(described->id != before, "the exercise came from the object that told the last one");
+}
+
+// The answer box's accessible object is renewed with every exercise, over
+// lessons of thousands: each renewal leaves the box as many listeners for
+// its end as the first did, not one more.
+void TestAccessibility::renewalsLeaveNothingBehind()
+{
+    struct Receivers : QObject {
+        static int of(const QObject *object) { return (object->*&Receivers::receivers)(SIGNAL(destroyed(QObject *))); }
+    };
+    ScreenReaderListening listening;
+    for (DrillForm *drill : std::initializer_list<DrillForm *>{Form2, Form7}) {
+        drill->start();
+        Accessible(drill->Edit3)->text(QAccessible::Description); // a screen reader asks
+        const int first = Receivers::of(drill->Edit3);
+        for (int i = 0; i < 50; ++i) {
+            drill->showExercise(drill->exercise());
+            Accessible(drill->Edit3)->text(QAccessible::Description);
+        }
+        QCOMPARE(Receivers::of(drill->Edit3), first);
+    }
 }
 
 // The press action returns at once; the drill opens from the event loop.

@@ -247,6 +247,9 @@ void TestDrills::answerRoad()
         QCOMPARE(form->Edit3->text(), QString());
         QCOMPARE(QApplication::focusWidget(), form->Edit3);
         QVERIFY(Plausible(form));
+        // The judged answer is gone for good: undoing brings nothing back.
+        Press(form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->Edit3->text(), QString());
     });
 }
 

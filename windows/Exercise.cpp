@@ -141,8 +141,10 @@ void DrillForm::Button1Click()
     const std::string_view message = Messaggio_Esito(esito);
     ShowMessage(QString::fromUtf8(message.data(), message.size()), [this, face] {
         // No repaint comes between these: the next exercise appears with an
-        // empty answer box, the caret in it and no face.
-        Edit3->clear();
+        // empty answer box, the caret in it and no face. Emptied as a new
+        // text, not as an edit: the judged answer is not kept to be undone,
+        // nor does the box's undo history grow with every answer.
+        Edit3->setText(QString());
         nextExercise();
         Edit3->setFocus();
         face->hide();
