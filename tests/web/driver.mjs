@@ -13,6 +13,7 @@
 //   NUMBRIO_WEB_SHOTS    where screenshots go
 //   CHROMIUM             the browser (/usr/bin/chromium)
 import { createServer } from "node:http";
+import { after, before } from "node:test";
 import { readFile, stat } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -117,6 +118,20 @@ for (const level of ["error", "warn"]) {
     const print = console[level];
     console[level] = (...parts) => { pageErrors.push(\`console.\${level}: \${parts.join(" ")}\`); print.apply(console, parts); };
 }`;
+
+// The folder served and a browser launched before a file's tests, both
+// closed after them; assign receives { server, browser }.
+export function servedAndLaunched(assign) {
+    let made = {};
+    before(async () => {
+        made = { server: await serve(), browser: await launch() };
+        assign(made);
+    });
+    after(async () => {
+        await made.browser?.close();
+        made.server?.close();
+    });
+}
 
 // Flags for a browser with no network beyond the loopback and no profile kept.
 const flags = [

@@ -3,19 +3,12 @@
 // it held after the first few. Measured as Chromium's DevTools protocol counts
 // it once the garbage is collected: the DOM nodes, attached or not, and the
 // event listeners.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import * as web from "./driver.mjs";
 
 let server, browser;
-before(async () => {
-    server = await web.serve();
-    browser = await web.launch();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+web.servedAndLaunched(made => ({ server, browser } = made));
 
 const Right = "Bravissimo!!!!!!!!!!", Wrong = "Mi dispiace,riprova";
 

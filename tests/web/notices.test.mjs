@@ -2,21 +2,14 @@
 // a static server: the index, read in its own encoding (the server names
 // none), names every file there, each of which the server sends; Qt comes
 // with the LGPL-3 and the GPL-3 it builds on, and the fonts with theirs.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readdir } from "node:fs/promises";
 import { join } from "node:path";
 import * as web from "./driver.mjs";
 
 let server, browser;
-before(async () => {
-    server = await web.serve();
-    browser = await web.launch();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+web.servedAndLaunched(made => ({ server, browser } = made));
 
 test("the index names every notice of the folder, and each is served", async () => {
     const page = await web.openPage(browser);

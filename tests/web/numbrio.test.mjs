@@ -3,21 +3,14 @@
 // the browser shows and does: the pixels on the page, the accessibility tree
 // a screen reader reads, the navigation the mail link asks for, and what the
 // page says once the program has ended.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import * as web from "./driver.mjs";
 
 let server, browser;
-before(async () => {
-    server = await web.serve();
-    browser = await web.launch();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+web.servedAndLaunched(made => ({ server, browser } = made));
 
 // The main window's places, in its client area below the menu bar.
 const ClientHeight = 424;

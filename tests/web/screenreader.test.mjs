@@ -5,19 +5,12 @@
 // page's live region has announced, in order, each once; and where each
 // control's element stands on the page against where the control is drawn,
 // also under a CSS scale of the screen.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import * as web from "./driver.mjs";
 
 let server, browser;
-before(async () => {
-    server = await web.serve();
-    browser = await web.launch();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+web.servedAndLaunched(made => ({ server, browser } = made));
 
 const Title = "Numbrio - Addizioni";
 const Message = "Applicazioni matematiche";
