@@ -181,8 +181,9 @@ void TestAccessibility::exerciseIsToldFirst()
     QCOMPARE(Accessible(drill->Edit1)->text(QAccessible::Name), QStringLiteral("primo numero"));
 }
 
-// Where Qt speaks AT-SPI the message box is a dialog named by its message,
-// which Orca says before the role; its caption stays on screen.
+// Where Qt speaks AT-SPI the message box is a dialog, named by its message,
+// which Orca 43 says before the role, or (Qt 6.8, Orca 48) with its message
+// on the OK button; its caption stays on screen.
 void TestAccessibility::messageIsTheBoxsName()
 {
 #ifndef Q_OS_LINUX
@@ -195,7 +196,14 @@ void TestAccessibility::messageIsTheBoxsName()
     QVERIFY(box);
     QAccessibleInterface *accessible = Accessible(box);
     QCOMPARE(accessible->role(), QAccessible::Dialog);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 48 hears the message with the OK button's focus.
+    QCOMPARE(accessible->text(QAccessible::Name).trimmed(), QString());
+    QCOMPARE(Accessible(box->button(QMessageBox::Ok))->text(QAccessible::Description),
+             QStringLiteral("Mi dispiace,riprova"));
+#else
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Mi dispiace,riprova"));
+#endif
     QCOMPARE(box->windowTitle(), QStringLiteral("Applicazioni matematiche"));
     box->button(QMessageBox::Ok)->click();
     QTRY_VERIFY(finished);

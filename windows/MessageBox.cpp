@@ -65,9 +65,9 @@ private:
 #ifdef Q_OS_LINUX
 // A screen reader says a dialog's name before its role, and an alert's role
 // before its name (Orca: "alert Applicazioni matematiche"): the box is a
-// dialog, named by its message (by the name that Orca 43 and 48 say first
-// as the box becomes active, ahead of its labels and of the OK button). The
-// caption, the same on every box, is on screen.
+// dialog, named by its message, the name that Orca 43 says first as the box
+// becomes active, ahead of its labels and of the OK button. The caption, the
+// same on every box, is on screen.
 class AccessibleMessageBox : public QAccessibleWidget
 {
 public:
@@ -78,7 +78,19 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? static_cast<const QMessageBox *>(widget())->text() : QAccessibleWidget::text(t);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Orca 48 (beside Qt 6.8, on Debian 13) tells a new window as it takes
+        // the key that brought it, after the program has shown it, and the
+        // key's echo cancels that unheard in some rounds (1 in 20): the message
+        // is the OK button's description, which it says with the focus, after
+        // the echo; the box's name is left unsaid.
+        if (t == QAccessible::Name)
+            return QStringLiteral(" ");
+#else
+        if (t == QAccessible::Name)
+            return static_cast<const QMessageBox *>(widget())->text();
+#endif
+        return QAccessibleWidget::text(t);
     }
 };
 
@@ -106,6 +118,9 @@ void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QStrin
 #ifdef Q_OS_WIN
     // A Windows screen reader reads a dialog by its name and its description.
     box->setAccessibleDescription(text);
+#endif
+#if defined(Q_OS_LINUX) && QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    box->button(QMessageBox::Ok)->setAccessibleDescription(text);
 #endif
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);

@@ -88,8 +88,12 @@ def test_a_drill_by_screen_reader(numbrio):
         session.key("Return")
         session.wait_window(MESSAGE_BOX)
         box = program.window_node(MESSAGE_BOX)
-        # A dialog named by its message, which a screen reader says before the role.
-        assert (box.role, box.name) == ("dialog", MESSAGES["smile"])
+        # A dialog named by its message, which Orca 43 says before the role;
+        # beside Qt 6.8 the OK button carries it, which Orca 48 says with the focus.
+        if told_by_the_window(program):
+            assert (box.role, box.name) == ("dialog", MESSAGES["smile"])
+        else:
+            assert (box.role, box.name.strip(), box.get("OK").description) == ("dialog", "", MESSAGES["smile"])
         assert [n.name for n in box.find_all(role="label", showing=True) if n.name] == [MESSAGES["smile"]]
         assert drill.get("faccina sorridente", role="image").states >= {"showing"}
 
