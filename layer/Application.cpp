@@ -58,6 +58,7 @@ FormApplication::FormApplication(int &, char **argv)
     // bridge, which wrap them too.
     LongLivedForm::installAccessibleInterface();
     LinkLabel::installAccessibleInterface();
+    installMessageBoxInterface();
 #ifdef Q_OS_LINUX
     installAtSpiFixes();
     watchForLateScreenReader();

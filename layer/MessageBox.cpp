@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QScreen>
@@ -14,6 +15,8 @@ namespace {
 // its owner, and stays off the taskbar.
 class CenteredMessageBox : public QMessageBox
 {
+    Q_OBJECT
+
 public:
     CenteredMessageBox(Icon icon, const QString &caption, const QString &text, QWidget *owner)
         : QMessageBox(icon, caption, text, Ok, owner)
@@ -28,14 +31,9 @@ public:
     }
 
 protected:
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && !defined(Q_OS_WIN)
-    // The message is announced once the box is active and its OK button has
-    // the focus. Orca 48 tells a new window as it handles the key that
-    // brought it, which comes after the program has shown it, and the key's
-    // echo then cuts the message short (nor does it read an alert's labels
-    // of fewer than three words); an announcement, which Qt 6.8 can send and
-    // Orca 48 speaks, follows the focus. Orca 43 knows no announcements and
-    // reads the message with the alert.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && defined(Q_OS_WASM)
+    // On the web the message is announced once the box is active and its OK
+    // button has the focus, as the page's screen reader is told of it.
     bool event(QEvent *event) override
     {
         // Each showing is announced once: a box kept for the next message
@@ -96,7 +94,55 @@ QMessageBox *newMessageBox(QMessageBox::Icon icon, const QString &caption, const
     return box;
 }
 
+#ifdef Q_OS_LINUX
+// A screen reader says a dialog's name before its role, and an alert's role
+// before its name (Orca: "alert Applicazioni matematiche"): the box is a
+// dialog, named by its message, the name that Orca 43 says first as the box
+// becomes active, ahead of its labels and of the OK button. The caption, the
+// same on every box, is on screen.
+class AccessibleMessageBox : public QAccessibleWidget
+{
+public:
+    explicit AccessibleMessageBox(QWidget *box)
+        : QAccessibleWidget(box, QAccessible::Dialog)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Orca 48 (beside Qt 6.8, on Debian 13) tells a new window as it takes
+        // the key that brought it, after the program has shown it, and the
+        // key's echo cancels that unheard in some rounds (1 in 20): the message
+        // is the OK button's description, which it says with the focus, after
+        // the echo; the box's name is left unsaid.
+        if (t == QAccessible::Name)
+            return QStringLiteral(" ");
+#else
+        if (t == QAccessible::Name)
+            return static_cast<const QMessageBox *>(widget())->text();
+#endif
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// Asked once for each class of the object's ancestry, most derived first.
+QAccessibleInterface *messageBoxInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("CenteredMessageBox"))
+        return new AccessibleMessageBox(static_cast<QWidget *>(object));
+    return nullptr;
+}
+#endif
+
 } // namespace
+
+void installMessageBoxInterface()
+{
+#ifdef Q_OS_LINUX
+    QAccessible::installFactory(messageBoxInterface);
+#endif
+}
 
 void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *owner,
                     std::function<void()> then)
@@ -106,6 +152,9 @@ void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QStrin
 #ifdef Q_OS_WIN
     // A Windows screen reader reads a dialog by its name and its description.
     box->setAccessibleDescription(text);
+#endif
+#if defined(Q_OS_LINUX) && QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    box->button(QMessageBox::Ok)->setAccessibleDescription(text);
 #endif
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
@@ -124,3 +173,5 @@ void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QStrin
     box->setWindowModality(Qt::ApplicationModal);
     box->setVisible(true); // not show(), which on the web makes it fill the page
 }
+
+#include "MessageBox.moc"

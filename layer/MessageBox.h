@@ -9,6 +9,10 @@
 
 #include <functional>
 
+// Before any window is built: the box's accessible interface, where a screen
+// reader asks for one.
+void installMessageBoxInterface();
+
 // The box stands over owner, and goes with it.
 void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *owner,
                     std::function<void()> then = {});

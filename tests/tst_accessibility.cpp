@@ -1,13 +1,15 @@
 // What a screen reader finds in the windows: the roles and names of the
-// windows, links, faces and text boxes; the exercise spoken from the answer
-// box and announced when it changes; links pressed through their action; and
-// actions on a window behind a modal one, which do nothing.
+// windows, links, faces and text boxes; the exercise and the message box's
+// message told first, and the exercise told anew when it changes; links
+// pressed through their action; and actions on a window behind a modal one,
+// which do nothing.
 #include "WindowSet.h"
 
 #include "Add.h"
 #include "Divis.h"
 #include "Infosw.h"
 #include "Main.h"
+#include "MessageBox.h"
 #include "Molt.h"
 #include "Sott.h"
 #include "Unit2.h"
@@ -66,8 +68,9 @@ private Q_SLOTS:
     void rolesAndNames_data();
     void rolesAndNames();
     void dialogsAreModalWhileShown();
-    void answerBoxSpeaksTheExercise_data();
-    void answerBoxSpeaksTheExercise();
+    void exerciseIsToldFirst_data();
+    void exerciseIsToldFirst();
+    void messageIsTheBoxsName();
     void nextExerciseIsAnnouncedOnce_data();
     void nextExerciseIsAnnouncedOnce();
     void newExerciseComesFromANewObject_data();
@@ -130,7 +133,17 @@ void TestAccessibility::dialogsAreModalWhileShown()
     QVERIFY(!Accessible(Form4)->state().modal);
 }
 
-void TestAccessibility::answerBoxSpeaksTheExercise_data()
+// Orca 43 (Qt 6.4's AT-SPI world) hears a new exercise from the drill's
+// name as the drill becomes active, and from the answer box only when the
+// exercise changes in the active drill; Orca 48 (Qt 6.8's) and a UI
+// Automation client from the answer box's description.
+#if defined(Q_OS_LINUX) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+constexpr bool ToldByTheWindow = true;
+#else
+constexpr bool ToldByTheWindow = false;
+#endif
+
+void TestAccessibility::exerciseIsToldFirst_data()
 {
     QTest::addColumn<DrillForm *>("drill");
     QTest::addColumn<int>("first");
@@ -143,16 +156,58 @@ void TestAccessibility::answerBoxSpeaksTheExercise_data()
     QTest::newRow("division") << static_cast<DrillForm *>(Form7) << 90 << 3 << QStringLiteral("90 diviso 3 uguale");
 }
 
-void TestAccessibility::answerBoxSpeaksTheExercise()
+void TestAccessibility::exerciseIsToldFirst()
 {
     QFETCH(DrillForm *, drill);
     QFETCH(int, first);
     QFETCH(int, second);
     QFETCH(QString, spoken);
+    const QString caption = drill->windowTitle();
     drill->showExercise({drill->operazione(), first, second});
-    QCOMPARE(Accessible(drill->Edit3)->text(QAccessible::Description), spoken);
+    QCOMPARE(drill->spokenExercise(), spoken);
+    // The drill is not active: the exercise comes with its activation.
+    QVERIFY(!drill->isActiveWindow());
+    const QString name = Accessible(drill)->text(QAccessible::Name);
+    const QString description = Accessible(drill->Edit3)->text(QAccessible::Description);
+    if (ToldByTheWindow)
+        QCOMPARE((QStringList{name, description}), (QStringList{spoken, QString()}));
+    else
+        QCOMPARE(description, spoken);
+#if defined(Q_OS_LINUX)
+    // Never the caption, which a screen reader would say before it.
+    QVERIFY2(!name.contains(caption), qPrintable(name));
+#endif
+    QCOMPARE(drill->windowTitle(), caption);
     QCOMPARE(Accessible(drill->Edit3)->text(QAccessible::Name), QStringLiteral("risultato"));
     QCOMPARE(Accessible(drill->Edit1)->text(QAccessible::Name), QStringLiteral("primo numero"));
+}
+
+// Where Qt speaks AT-SPI the message box is a dialog, named by its message,
+// which Orca 43 says before the role, or (Qt 6.8, Orca 48) with its message
+// on the OK button; its caption stays on screen.
+void TestAccessibility::messageIsTheBoxsName()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("A UI Automation client reads the box's description with its name.");
+#endif
+    bool finished = false;
+    showMessageBox(QMessageBox::Information, QStringLiteral("Applicazioni matematiche"),
+                   QStringLiteral("Mi dispiace,riprova"), Form1, [&] { finished = true; });
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QAccessibleInterface *accessible = Accessible(box);
+    QCOMPARE(accessible->role(), QAccessible::Dialog);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 48 hears the message with the OK button's focus.
+    QCOMPARE(accessible->text(QAccessible::Name).trimmed(), QString());
+    QCOMPARE(Accessible(box->button(QMessageBox::Ok))->text(QAccessible::Description),
+             QStringLiteral("Mi dispiace,riprova"));
+#else
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Mi dispiace,riprova"));
+#endif
+    QCOMPARE(box->windowTitle(), QStringLiteral("Applicazioni matematiche"));
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(finished);
 }
 
 // An assistive technology listens, as far as Qt's platform knows, while this
@@ -252,8 +307,12 @@ void TestAccessibility::newExerciseComesFromANewObject_data()
     QTest::addColumn<std::function<void()>>("change");
     QTest::newRow("drill opened again") << static_cast<DrillForm *>(Form2)
                                         << std::function<void()>([] { Form2->start(); });
-    QTest::newRow("another base") << static_cast<DrillForm *>(Form7)
-                                  << std::function<void()>([] { Form7->RadioButton3->click(); });
+    QTest::newRow("another base") << static_cast<DrillForm *>(Form7) << std::function<void()>([] {
+        WhileModal(Form7, [] {
+            QVERIFY(Activate(Form7));
+            Form7->RadioButton3->click();
+        });
+    });
 }
 
 void TestAccessibility::newExerciseComesFromANewObject()
@@ -263,6 +322,8 @@ void TestAccessibility::newExerciseComesFromANewObject()
 #endif
     QFETCH(DrillForm *, drill);
     QFETCH(std::function<void()>, change);
+    if (ToldByTheWindow && QByteArray(QTest::currentDataTag()) == "drill opened again")
+        QSKIP("Orca 43 hears an opening's exercise from the drill's name, asked as the drill becomes active.");
     ScreenReaderListening listening;
     const QAccessible::Id before = QAccessible::uniqueId(Accessible(drill->Edit3));
     SentEvents events;

@@ -117,10 +117,27 @@ void DrillForm::showExercise(const Esercizio &next)
     shown = next;
     Edit1->setText(QString::number(shown.Operando1));
     Edit2->setText(QString::number(shown.Operando2));
-    // A screen reader speaks the exercise from the answer box, where the
-    // child types, a box it has heard nothing of before.
     presentAsNew(Edit3);
+#if defined(Q_OS_LINUX) && QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 48 (beside Qt 6.8, on Debian 13) tells a window as it takes the
+    // key that brought it, after the program has shown it, and the key's
+    // echo cuts that short: the exercise is the answer box's description,
+    // new to it, which it takes after the echo. The window's name, the same
+    // caption every time, is left unsaid.
+    setAccessibleName(QStringLiteral(" "));
     Edit3->setAccessibleDescription(spokenExercise());
+#elif defined(Q_OS_LINUX)
+    // Orca 43 (beside Qt 6.4, on Debian 12) says a window's name first as
+    // the window becomes active, after an answer or as the drill opens: the
+    // window is named by its exercise (its caption, the same every time, is
+    // on screen). An exercise that changes in the active window, a base
+    // chosen, is told by the answer box as the focus returns to it.
+    setAccessibleName(spokenExercise());
+    Edit3->setAccessibleDescription(isActiveWindow() ? spokenExercise() : QString());
+#else
+    // A UI Automation client asks for the answer box's description with its focus.
+    Edit3->setAccessibleDescription(spokenExercise());
+#endif
 }
 
 QString DrillForm::spokenExercise() const

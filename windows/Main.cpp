@@ -115,6 +115,13 @@ TForm1::TForm1(QWidget *owner)
     Image1 = newPicture(mainPicture(), PicturePlace, client);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAccessibleName(QStringLiteral("una lavagna con una formula e un bambino che si gratta la testa"));
+    // The picture has the focus as the window opens: while a screen reader
+    // listens, it tells a blind child what to do.
+    const auto told = [this](bool listens) {
+        Image1->setAccessibleDescription(listens ? QStringLiteral("Premi Tab per scegliere un esercizio") : QString());
+    };
+    told(screenReaderListens());
+    onScreenReaderChange(Image1, told);
 
     QFont font = arial(LinkHeight);
     font.setBold(true);

@@ -17,10 +17,12 @@ session's throw-away HOME.
     orca.spoken(mark)                            # the utterances since mark
     orca.close()
 
-The stand-in synthesizer writes each utterance down as it starts; with
-speech="timed" it then takes as long as speaking it would (0.3 s and a
-sixteenth of a second a character), so that what Orca says next waits for
-it or interrupts it, as with a real voice; with "instant" it takes no time.
+The stand-in synthesizer writes each utterance down as it starts, with the
+time; with speech="timed" it then takes as long as speaking it would (0.3 s
+and a sixteenth of a second a character), so that what Orca says next waits
+for it or interrupts it, as with a real voice; with "instant" it takes no
+time. orca.said(mark) gives each utterance with its start, and
+orca.heard_at(utterance, index) when the voice reaches a character of it.
 
 NUMBRIO_ORCA_DEBUG=FILE in the environment keeps Orca's own debug log in
 FILE, the place to look when something is not spoken; NUMBRIO_ORCA_TRANSCRIPT
@@ -31,6 +33,7 @@ import os
 import re
 import shutil
 import subprocess
+import time
 from pathlib import Path
 
 from accessibility import registered_events
@@ -48,6 +51,8 @@ START_TIMEOUT = max(TIMEOUT, 45)
 LISTENS_FOR = {"object:statechanged:focused", "window:activate", "window:deactivate"}
 # How long the stand-in synthesizer takes for an utterance, by the speech parameter.
 SPEECH = {"instant": "", "timed": "sleep $(echo \"$text\" | awk '{ printf \"%.3f\", 0.3 + length($0) / 16 }')\n"}
+# The timed voice: a sixteenth of a second a character, and 0.3 s after an utterance.
+CHARACTER, TRAIL = 1 / 16, 0.3
 
 
 def version():
@@ -140,7 +145,7 @@ class Orca:
         speak = self.folder / "speak"
         speak.write_text("#!/bin/sh\n"
                          "text=$(printf '%s' \"$1\" | tr '\\n' ' ')\n"
-                         f"printf '%s\\n' \"$text\" >> '{self.transcript}'\n"
+                         f"printf '%s\\t%s\\n' \"$(date +%s.%N)\" \"$text\" >> '{self.transcript}'\n"
                          + SPEECH[self.speech])
         speak.chmod(0o755)
         (self.config / "modules" / "transcript.conf").write_text(
@@ -221,8 +226,31 @@ class Orca:
 
     # --- what it said ----------------------------------------------------------------
 
+    def said(self, since=0):
+        """The utterances after since, each as (the time it started, its text)."""
+        lines = (line.partition("\t") for line in self.transcript.read_text(errors="replace").splitlines())
+        return [(float(start), text) for start, _, text in lines if text.strip()][since:]
+
     def utterances(self):
-        return [line for line in self.transcript.read_text(errors="replace").splitlines() if line.strip()]
+        return [text for _, text in self.said()]
+
+    def heard_at(self, utterance, index):
+        """When the voice reaches the character at index of an utterance."""
+        start, _ = utterance
+        return start + (index * CHARACTER if self.speech == "timed" else 0)
+
+    def ends_at(self, utterance):
+        """When the voice has said an utterance whole."""
+        start, text = utterance
+        return start + (TRAIL + len(text) * CHARACTER if self.speech == "timed" else 0)
+
+    def wait_quiet(self, what):
+        """Waits until the voice has said everything it began, as a child
+        listens before the next key."""
+        def quiet():
+            said = self.said()
+            return not said or time.time() > self.ends_at(said[-1]) + 0.1
+        wait_until(quiet, f"{what}: Orca stops speaking")
 
     def mark(self):
         """A place in the transcript: what is spoken from now on comes after it."""

@@ -73,11 +73,13 @@ class Program:
         the places of its controls as they were."""
         app = self.app()
 
+        # Found where its X window is, not by its accessible name: a screen
+        # reader hears the message box named by its message, a drill by its
+        # exercise.
         def settled():
             window = self.screen.find_window(title)
             for node in app.children:
-                if node.name == title and "showing" in node.states and window is not None \
-                        and node.extents == window.geometry:
+                if "showing" in node.states and window is not None and node.extents == window.geometry:
                     return node
             return None
         return wait_until(settled, f"an accessible window named {title!r} is showing where its X window is",

@@ -10,15 +10,17 @@ from orca import start_from_the_desktop
 from test_orca import EXERCISE, LISTENS
 
 TITLE = "Numbrio - Divisioni"
+DIVISION = re.compile(EXERCISE.pattern.replace("più", "diviso"))
 
 
 def open_division_drill(session, orca):
-    """Tab to "Divisioni" and Enter; returns the spoken exercise."""
+    """Tab to "Divisioni" and Enter; returns the numbers of the spoken exercise."""
     orca.keys(session, ("Tab", "Tab", "Tab", "Tab"), r"^Divisioni link", "Tab reaches Divisioni")
     time.sleep(LISTENS)
     mark = orca.mark()
     session.key("Return")
-    return orca.wait_for(EXERCISE.pattern.replace("più", "diviso"), mark, "the division drill opened")
+    line = orca.wait_for(DIVISION.pattern, mark, "the division drill opened")
+    return tuple(int(n) for n in DIVISION.match(line).groups())
 
 
 def expect_read_whole(orca, mark, name, value, what):
@@ -26,7 +28,7 @@ def expect_read_whole(orca, mark, name, value, what):
     whole, and no number but it (the exercise it describes aside)."""
     orca.wait_for(rf"^{name}\b", mark, what)
     orca.wait_for(rf"^{value} selected", mark, f"{what}: {value} read back")
-    numbers = {n for line in orca.spoken(mark) if not re.search(r"uguale\.?$", line)
+    numbers = {n for line in orca.spoken(mark) if not re.search(r"\buguale\b", line)
                for n in re.findall(r"\d+", line)}
     assert numbers == {value}, f"{what}: Orca said {orca.spoken(mark)}"
 
@@ -34,7 +36,7 @@ def expect_read_whole(orca, mark, name, value, what):
 def test_numbers_are_read_whole_and_a_new_base_is_heard(session, numbrio_path, orca):
     program = start_from_the_desktop(session, numbrio_path)
     orca.start()
-    assert open_division_drill(session, orca).rstrip(".") == "100 diviso 2 uguale"
+    assert open_division_drill(session, orca) == (100, 2)
     session.type_text("67")
 
     # Tab round the drill: answer box, Calcola, Chiudi, divisor, base, dividend, answer box.

@@ -37,6 +37,14 @@ def spoken(a, b):
     return f"{a} più {b} uguale"
 
 
+def told_by_the_window(program):
+    """Whether a new exercise is the drill's name, which Orca 43 (beside Qt
+    6.4) says first as the drill becomes active, rather than the answer
+    box's description, which Orca 48 (beside Qt 6.8) takes after the key's
+    echo."""
+    return Atspi.Accessible.get_toolkit_version(program.app().a).startswith("6.4")
+
+
 def test_a_drill_by_screen_reader(numbrio):
     session, program = numbrio.session, numbrio.program
     title = KINDS["Addizioni"].title
@@ -55,7 +63,10 @@ def test_a_drill_by_screen_reader(numbrio):
         return node if node is not None and node.name == "risultato" else None
     answer = wait_until(focused_answer_box, "the answer box has the focus when the drill opens")
     a, b = (int(drill.get(name).text) for name in ("primo numero", "secondo numero"))
-    assert answer.description == spoken(a, b)
+    if told_by_the_window(program):
+        assert (drill.name, answer.description) == (spoken(a, b), "")
+    else:
+        assert answer.description == spoken(a, b) and title not in drill.name
     # The numbers can be read and not changed; the answer box can be written.
     for name in ("primo numero", "secondo numero"):
         operand = drill.get(name)
@@ -77,7 +88,12 @@ def test_a_drill_by_screen_reader(numbrio):
         session.key("Return")
         session.wait_window(MESSAGE_BOX)
         box = program.window_node(MESSAGE_BOX)
-        assert box.role == "alert"
+        # A dialog named by its message, which Orca 43 says before the role;
+        # beside Qt 6.8 the OK button carries it, which Orca 48 says with the focus.
+        if told_by_the_window(program):
+            assert (box.role, box.name) == ("dialog", MESSAGES["smile"])
+        else:
+            assert (box.role, box.name.strip(), box.get("OK").description) == ("dialog", "", MESSAGES["smile"])
         assert [n.name for n in box.find_all(role="label", showing=True) if n.name] == [MESSAGES["smile"]]
         assert drill.get("faccina sorridente", role="image").states >= {"showing"}
 
@@ -90,8 +106,11 @@ def test_a_drill_by_screen_reader(numbrio):
         session.key("Return")
         session.wait_gone(MESSAGE_BOX)
         next_a, next_b = (int(drill.get(name).text) for name in ("primo numero", "secondo numero"))
-        changes.wait("risultato", spoken(next_a, next_b), "after the answer")
-        assert program.focused().description == spoken(next_a, next_b)
+        if told_by_the_window(program):
+            wait_until(lambda: drill.name == spoken(next_a, next_b), "after the answer: the drill named by its exercise")
+        else:
+            changes.wait("risultato", spoken(next_a, next_b), "after the answer")
+            assert program.focused().description == spoken(next_a, next_b)
     finally:
         changes.close()
 

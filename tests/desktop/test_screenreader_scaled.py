@@ -68,10 +68,11 @@ def misplaced(session, window, node):
 
 def window_node(program, window, title):
     """The program's accessible window titled so, once it is where its X
-    window is (within a pixel)."""
+    window is (within a pixel); found there, not by its accessible name (a
+    screen reader hears a drill named by its exercise)."""
     def placed():
         for node in program.app().children:
-            if node.name == title and "showing" in node.states:
+            if "showing" in node.states:
                 box, x = node.extents, window.geometry
                 if inside(box, x) and inside(x, box):
                     return node

@@ -50,16 +50,33 @@ def weston(request, session):
         end_group(process)
 
 
+# The operator each drill names for a screen reader, which tells the drills apart.
+OPERATORS = {"Addizioni": "più", "Sottrazioni": "meno", "Moltiplicazioni": "per", "Divisioni": "diviso"}
+
+
+def titled(node, title):
+    """Whether the accessible window is the one titled so. A screen reader
+    hears the message box named by its message and a drill by its exercise
+    (weston gives no X window to compare places with): those are known by
+    what they hold."""
+    if title == MESSAGE_BOX:
+        return node.find("OK") is not None
+    kind = next((kind for kind in KINDS.values() if kind.title == title), None)
+    if kind is not None:
+        return node.find(OPERATORS[kind.link]) is not None
+    return node.name == title
+
+
 def window(program, title):
     """The program's window titled so, once it shows."""
     def showing():
         return next((node for node in program.app().children
-                     if node.name == title and "showing" in node.states), None)
+                     if "showing" in node.states and titled(node, title)), None)
     return wait_until(showing, f"the window {title!r} shows on weston")
 
 
 def wait_hidden(program, title):
-    wait_until(lambda: all(node.name != title or "showing" not in node.states for node in program.app().children),
+    wait_until(lambda: not any("showing" in node.states and titled(node, title) for node in program.app().children),
                f"the window {title!r} is gone")
 
 
