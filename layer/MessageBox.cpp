@@ -15,8 +15,6 @@ namespace {
 // its owner, and stays off the taskbar.
 class CenteredMessageBox : public QMessageBox
 {
-    Q_OBJECT
-
 public:
     CenteredMessageBox(Icon icon, const QString &caption, const QString &text, QWidget *owner)
         : QMessageBox(icon, caption, text, Ok, owner)
@@ -129,7 +127,7 @@ public:
 // Asked once for each class of the object's ancestry, most derived first.
 QAccessibleInterface *messageBoxInterface(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("CenteredMessageBox"))
+    if (className == QLatin1String("QMessageBox"))
         return new AccessibleMessageBox(static_cast<QWidget *>(object));
     return nullptr;
 }
@@ -173,5 +171,3 @@ void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QStrin
     box->setWindowModality(Qt::ApplicationModal);
     box->setVisible(true); // not show(), which on the web makes it fill the page
 }
-
-#include "MessageBox.moc"

@@ -50,9 +50,10 @@ VERDICTS = {True: "Bravissimo!!!!!!!!!!", False: "Mi dispiace,riprova"}
 # exercise's within 1.5 s of OK, in the median round of a world; no round
 # later than that and a margin for a machine that other work slows down.
 # Orca 48 is held to what it reaches: it says "dialog" and the OK button
-# before the verdict (2.5 s), and under xfwm4 the answer box's name before
-# the exercise (up to 3.6 s), which no name or description of ours spares.
-GOALS = {43: {"verdict": 1.0, "exercise": 1.5}, 48: {"verdict": 3.0, "exercise": 4.0}}
+# before the verdict (2.5 s under openbox, 3.3 s under xfwm4), and under
+# xfwm4 the answer box's name before the exercise (up to 3.6 s), which no
+# name or description of ours spares.
+GOALS = {43: {"verdict": 1.0, "exercise": 1.5}, 48: {"verdict": 3.5, "exercise": 4.0}}
 MARGIN = 1.0
 # How long after the exercise was heard a second telling still counts as the
 # same one: longer than any announcement the program sends later.
