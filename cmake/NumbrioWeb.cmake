@@ -14,6 +14,9 @@ set(NUMBRIO_WEB_FONTS
     /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
     CACHE STRING "The fonts the web build carries")
 
+# The link options of the web build's programs (Numbrio and bench/webfloor's floor).
+set(NUMBRIO_WEB_LINK_OPTIONS "" CACHE STRING "The link options of the web build's programs")
+
 # numbrio_web(TARGET VERSION): TARGET (made with qt_add_executable) with its
 # fonts and the web's start-up unit; the target web_folder puts the page, the
 # loader, TARGET.js and TARGET.wasm in Numbrio-VERSION-web/ and zips it.
@@ -35,6 +38,7 @@ function(numbrio_web target version)
     target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/web/Web.cpp" "${PROJECT_SOURCE_DIR}/web/Focus.cpp"
                    "${PROJECT_SOURCE_DIR}/web/WebAccessibility.cpp")
     target_link_libraries(${target} PRIVATE Qt6::GuiPrivate)
+    target_link_options(${target} PRIVATE ${NUMBRIO_WEB_LINK_OPTIONS})
 
     set(folder "${CMAKE_BINARY_DIR}/Numbrio-${version}-web")
     # The notices of Qt, the fonts and Emscripten's runtime, which the program carries.
