@@ -3,8 +3,8 @@
 // folder's .br copies, loaded alternately in a fresh headless Chromium
 // context (a first visit, nothing cached) ROUNDS times. Per round: the
 // milliseconds from the start of navigation until the main window's canvas
-// is first drawn on, and the bytes the server sent by then and over the
-// whole visit (the page settled, the service worker's copies included).
+// is first drawn on, and the bytes the server sent over the whole visit
+// (the page settled, the service worker's copies included), file by file.
 //   node bench/web.mjs NUMBRIO_FOLDER FLOOR_FOLDER [ROUNDS]
 import { launch, serve } from "../tests/web/driver.mjs";
 
@@ -34,13 +34,17 @@ async function visit(browser, server, title) {
     await page.goto(server.url);
     await page.waitForFunction(() => window.firstPaint !== null, null, { timeout: 30000, polling: "raf" });
     const ms = await page.evaluate(() => window.firstPaint);
-    const bytes = () => server.served.slice(before).reduce((sum, entry) => sum + (entry.bytes ?? 0), 0);
-    const toPaint = bytes();
+    // When the program's file had come in: what comes after it is compiling it and starting it.
+    const received = await page.evaluate(() =>
+        performance.getEntriesByType("resource").find(entry => entry.name.endsWith("/Numbrio.wasm"))?.responseEnd ?? NaN);
+    // The rest of the visit: the service worker, once it is active, has kept its copies
+    // (the floor's folder has none, and waits out the 5 s).
+    await page.evaluate(() => Promise.race([navigator.serviceWorker.ready, new Promise(resolve => setTimeout(resolve, 5000))]));
     await page.waitForLoadState("networkidle");
-    await page.waitForTimeout(1000);
-    const visitBytes = bytes();
+    const files = server.served.slice(before);
+    const visitBytes = files.reduce((sum, entry) => sum + (entry.bytes ?? 0), 0);
     await context.close();
-    return { ms, toPaint, visitBytes };
+    return { ms, received, visitBytes, files };
 }
 
 const median = values => {
@@ -70,16 +74,31 @@ const mib = bytes => (bytes / 1048576).toFixed(3);
 const figures = programs.map(program => ({
     name: program.name,
     ms: median(program.runs.map(run => run.ms)),
-    toPaint: median(program.runs.map(run => run.toPaint)),
+    received: median(program.runs.map(run => run.received)),
     visitBytes: median(program.runs.map(run => run.visitBytes)),
 }));
-console.log(`web: ${rounds} alternating rounds in headless Chromium, first visits, Brotli`);
-console.log("                   load to painted   sent by then         whole first visit");
+console.log(`web: ${rounds} alternating rounds in headless Chromium, first visits, Brotli; medians`);
+console.log("                   load to painted   .wasm in   then to painted   whole first visit");
+const row = (name, f) => console.log(`  ${name.padEnd(16)} ${f.ms.padStart(8)} ${f.received.padStart(10)} ${f.start.padStart(14)}     ${f.visitBytes.padStart(22)}`);
+const shown = f => ({
+    ms: `${f.ms.toFixed(1)} ms`, received: `${f.received.toFixed(1)} ms`, start: `${(f.ms - f.received).toFixed(1)} ms`,
+    visitBytes: `${f.visitBytes} B ${mib(f.visitBytes)} MiB`,
+});
 for (const f of figures)
-    console.log(`  ${f.name.padEnd(16)} ${f.ms.toFixed(1).padStart(8)} ms   ${String(f.toPaint).padStart(9)} B ${mib(f.toPaint)} MiB   ${String(f.visitBytes).padStart(9)} B ${mib(f.visitBytes)} MiB`);
+    row(f.name, shown(f));
 const [numbrio, floor] = figures;
-console.log(`  ratio            ${(numbrio.ms / floor.ms).toFixed(3).padStart(8)} x    ${(numbrio.toPaint / floor.toPaint).toFixed(3)} x                ${(numbrio.visitBytes / floor.visitBytes).toFixed(3)} x`);
-// Each round's figures, for who wants the spread.
+const ratio = (a, b) => `${(a / b).toFixed(3)} x`;
+row("ratio", {
+    ms: ratio(numbrio.ms, floor.ms), received: ratio(numbrio.received, floor.received),
+    start: ratio(numbrio.ms - numbrio.received, floor.ms - floor.received),
+    visitBytes: ratio(numbrio.visitBytes, floor.visitBytes),
+});
+// Each round's load, for who wants the spread.
 const spread = values => `${Math.min(...values).toFixed(1)}..${Math.max(...values).toFixed(1)}`;
 for (const program of programs)
     console.log(`  ${program.name} load, least..most: ${spread(program.runs.map(run => run.ms))} ms`);
+// What each sent on its last visit, file by file, the largest first.
+for (const program of programs) {
+    const files = program.runs.at(-1).files.filter(entry => entry.bytes).sort((a, b) => b.bytes - a.bytes);
+    console.log(`  ${program.name}'s last visit: ` + files.map(entry => `${entry.path} ${entry.bytes}${entry.encoding ? " " + entry.encoding : ""}`).join(", "));
+}
