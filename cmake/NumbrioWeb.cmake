@@ -72,9 +72,11 @@ endfunction()
 # numbrio_web_subset_fonts(VAR): NUMBRIO_WEB_FONTS cut down with Debian's
 # pyftsubset to the characters of the windows and of what a child types on an
 # Italian keyboard (Latin-1, Latin Extended-A, the general punctuation and
-# the euro sign), each glyph, its hinting, its kerning, every table and name
-# kept as they are: the same pixels at a fifth of the bytes. VAR is their
-# list, each with its file's own name in the resources.
+# the euro sign), each glyph, its kerning, every table and name kept as they
+# are, but for the TrueType hinting programs, which Qt's web platform does not
+# run: the same pixels (the windows compared with the unsubset build's, byte
+# for byte) at a fifth of the bytes. VAR is their list, each with its file's
+# own name in the resources.
 function(numbrio_web_subset_fonts var)
     find_program(NUMBRIO_PYFTSUBSET pyftsubset)
     if(NOT NUMBRIO_PYFTSUBSET)
@@ -90,7 +92,7 @@ function(numbrio_web_subset_fonts var)
         add_custom_command(OUTPUT "${subset}"
             COMMAND "${NUMBRIO_PYFTSUBSET}" "${font}" --output-file=${subset}
                 --unicodes=U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC
-                "--layout-features=*" --legacy-kern --hinting --notdef-glyph --notdef-outline
+                "--layout-features=*" --legacy-kern --no-hinting --notdef-glyph --notdef-outline
                 "--name-IDs=*" --name-legacy "--name-languages=*" --drop-tables= --no-prune-unicode-ranges
             DEPENDS "${font}"
             COMMENT "Subsetting ${name}"
