@@ -14,18 +14,19 @@ set(NUMBRIO_WEB_FONTS
     /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
     CACHE STRING "The fonts the web build carries")
 
+# The link options of the web build's programs (Numbrio and bench/webfloor's
+# floor). -Oz has the linker's wasm-opt optimise the whole program, Qt's code
+# too, for size: 19.5 KB less with Brotli, and no slower to start (bench/web).
+# Qt's code is not built for link-time optimisation, so -flto would reach only
+# Numbrio's own; Emscripten's --closure needs Google's Closure Compiler.
+set(NUMBRIO_WEB_LINK_OPTIONS -Oz CACHE STRING "The link options of the web build's programs")
+
 # numbrio_web(TARGET VERSION): TARGET (made with qt_add_executable) with its
 # fonts and the web's start-up unit; the target web_folder puts the page, the
 # loader, TARGET.js and TARGET.wasm in Numbrio-VERSION-web/ and zips it.
 function(numbrio_web target version)
-    foreach(font IN LISTS NUMBRIO_WEB_FONTS)
-        if(NOT EXISTS "${font}")
-            message(FATAL_ERROR "The web build carries ${font}: install fonts-wine and fonts-liberation")
-        endif()
-        get_filename_component(name "${font}" NAME)
-        set_source_files_properties("${font}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
-    endforeach()
-    qt_add_resources(${target} numbrio_web_fonts PREFIX /fonts FILES ${NUMBRIO_WEB_FONTS})
+    numbrio_web_subset_fonts(subset_fonts)
+    qt_add_resources(${target} numbrio_web_fonts PREFIX /fonts FILES ${subset_fonts})
     # Qt's web platform is the one plugin linked in: no image plugin, as the
     # pictures are pixels already.
     qt_import_plugins(${target} EXCLUDE_BY_TYPE imageformats)
@@ -35,6 +36,7 @@ function(numbrio_web target version)
     target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/web/Web.cpp" "${PROJECT_SOURCE_DIR}/web/Focus.cpp"
                    "${PROJECT_SOURCE_DIR}/web/WebAccessibility.cpp")
     target_link_libraries(${target} PRIVATE Qt6::GuiPrivate)
+    target_link_options(${target} PRIVATE ${NUMBRIO_WEB_LINK_OPTIONS})
 
     set(folder "${CMAKE_BINARY_DIR}/Numbrio-${version}-web")
     # The notices of Qt, the fonts and Emscripten's runtime, which the program carries.
@@ -65,6 +67,40 @@ function(numbrio_web target version)
         COMMENT "The page's folder, its precompressed files and its zip"
         VERBATIM)
     add_custom_target(web_folder ALL DEPENDS "${zip}")
+endfunction()
+
+# numbrio_web_subset_fonts(VAR): NUMBRIO_WEB_FONTS cut down with Debian's
+# pyftsubset to the characters of the windows and of what a child types on an
+# Italian keyboard (Latin-1, Latin Extended-A, the general punctuation and
+# the euro sign), each glyph, its kerning, every table and name kept as they
+# are, but for the TrueType hinting programs, which Qt's web platform does not
+# run: the same pixels (the windows compared with the unsubset build's, byte
+# for byte) at a fifth of the bytes. VAR is their list, each with its file's
+# own name in the resources.
+function(numbrio_web_subset_fonts var)
+    find_program(NUMBRIO_PYFTSUBSET pyftsubset)
+    if(NOT NUMBRIO_PYFTSUBSET)
+        message(FATAL_ERROR "The web build's fonts are subset with pyftsubset: install fonttools")
+    endif()
+    set(subsets "")
+    foreach(font IN LISTS NUMBRIO_WEB_FONTS)
+        if(NOT EXISTS "${font}")
+            message(FATAL_ERROR "The web build carries ${font}: install fonts-wine and fonts-liberation")
+        endif()
+        get_filename_component(name "${font}" NAME)
+        set(subset "${CMAKE_BINARY_DIR}/web-fonts/${name}")
+        add_custom_command(OUTPUT "${subset}"
+            COMMAND "${NUMBRIO_PYFTSUBSET}" "${font}" --output-file=${subset}
+                --unicodes=U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC
+                "--layout-features=*" --legacy-kern --no-hinting --notdef-glyph --notdef-outline
+                "--name-IDs=*" --name-legacy "--name-languages=*" --drop-tables= --no-prune-unicode-ranges
+            DEPENDS "${font}"
+            COMMENT "Subsetting ${name}"
+            VERBATIM)
+        set_source_files_properties("${subset}" PROPERTIES QT_RESOURCE_ALIAS "${name}" GENERATED ON)
+        list(APPEND subsets "${subset}")
+    endforeach()
+    set(${var} ${subsets} PARENT_SCOPE)
 endfunction()
 
 # numbrio_web_icons(VAR): the installed web app's icons, 192 and 512 px,
