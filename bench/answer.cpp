@@ -89,12 +89,11 @@ class NumbrioDrills : public Subject
 public:
     Drill open(int number, std::function<void()> closed) override
     {
-        void (TForm1::*const openers[])() = {&TForm1::Label1Click, &TForm1::Label2Click, &TForm1::Label3Click,
-                                             &TForm1::Label5Click};
-        DrillForm *const drills[] = {Form2, Form3, Form4, Form7};
-        drill = drills[number % 4];
+        // The first four of what the main window opens are the drills.
+        const MainWindowOpening &opening = MainWindowOpenings[number % 4];
+        drill = static_cast<DrillForm *>(opening.window());
         QObject::connect(drill, &QDialog::finished, Form1, std::move(closed), Qt::SingleShotConnection);
-        (Form1->*openers[number % 4])();
+        (Form1->*opening.open)();
         return {drill, drill->Edit1, drill->Edit2, drill->Edit3, drill->Image1, drill->Image2};
     }
 
