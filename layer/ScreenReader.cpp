@@ -176,11 +176,13 @@ void presentAsNew(QLineEdit *box)
 #ifdef Q_OS_LINUX
     if (QAccessible::isActive()) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(box)));
-        // Qt (6.4 to 6.8) connects an object's destroyed() to its cache of
-        // interfaces each time it makes one, and never disconnects it when
-        // the interface is deleted: each exercise would leave two
-        // connections on the box, about 250 bytes, for as long as the
-        // program runs. Nothing else listens for the box's end.
+        // Qt's interface cache: "QAccessibleCache connects an object's
+        // destroyed() each time it makes an interface for it, and never
+        // disconnects when the interface is deleted": each exercise would
+        // leave two connections on the box, about 250 bytes, for as long as
+        // the program runs. Still present in Qt 6.8.2 (tested on 6.4.2 and
+        // 6.8.2; a newer Qt makes the build warn). Nothing else listens for
+        // the box's end.
         QObject::disconnect(box, &QObject::destroyed, nullptr, nullptr);
     }
 #else
