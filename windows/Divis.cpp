@@ -53,8 +53,10 @@ TForm7::TForm7(QWidget *owner)
     }
     connect(bases, &QButtonGroup::idToggled, this, [this](int row, bool checked) {
         TabStopRadioButton::updateTabStops(bases->buttons());
-        if (checked)
-            (this->*baseLayouts[std::size_t(row)].click)();
+        if (!checked)
+            return;
+        const auto click = baseLayouts[std::size_t(row)].click;
+        (this->*click)();
     });
 
     setTabOrder(RadioButton1, RadioButton3);
