@@ -30,12 +30,17 @@ def pytest_configure(config):
     config.addinivalue_line("markers", "every_desktop: holds under each window manager of the Linux run")
 
 
+def given_path(request, option, why=""):
+    """The path an option names, which the run must be given."""
+    path = request.config.getoption(option)
+    if not path:
+        pytest.fail(f"--{option} is needed{why}", pytrace=False)
+    return Path(path).resolve()
+
+
 @pytest.fixture(scope="session")
 def build(request):
-    folder = request.config.getoption("build")
-    if not folder:
-        pytest.fail("--build is needed", pytrace=False)
-    return Path(folder).resolve()
+    return given_path(request, "build")
 
 
 @pytest.fixture(scope="session")
@@ -60,10 +65,7 @@ def wine_env():
 
 @pytest.fixture(scope="session")
 def ca(request):
-    path = request.config.getoption("ca")
-    if not path:
-        pytest.fail("--ca is needed: the CA file the build's signatures verify against", pytrace=False)
-    return Path(path).resolve()
+    return given_path(request, "ca", ": the CA file the build's signatures verify against")
 
 
 @pytest.fixture(scope="session")
